@@ -1,0 +1,1 @@
+// Keeps the Orvane/session library non-empty until its first source lands.

@@ -1,0 +1,1 @@
+// Keeps the benchmark library non-empty until its first source lands.
