@@ -1,1 +1,0 @@
-// Keeps the benchmark library non-empty until its first source lands.
