@@ -4,18 +4,10 @@
 #include <string>
 
 #include "platform/speech-synthesis/EspeakSpeech.h"
+#include "platform/text/Unicode.h"
 
 namespace orvane {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::string asciiLower(std::string_view text) {
     std::string lower(text);
@@ -52,15 +44,14 @@ void VoiceInterpreter::speak(std::string_view text, std::string_view languageCod
     if (!isEnabled_) {
         return;
     }
-    const std::string_view line = trimmed(text);
+    const std::string line = trimWhiteSpace(text);
     if (line.empty()) {
         return;
     }
     if (synthesizer_->isSpeaking()) {
         synthesizer_->stopImmediately();
     }
-    synthesizer_->speak(
-        synth::Utterance{std::string(line), bestVoice(languageCode), rate_, kVolume});
+    synthesizer_->speak(synth::Utterance{line, bestVoice(languageCode), rate_, kVolume});
 }
 
 void VoiceInterpreter::stop() {
