@@ -137,7 +137,9 @@ void AppleOnDeviceASREngine::handleResult(
         bool deliver = false;
         {
             std::lock_guard lock(lock_);
-            if (!text.empty() && (text != lastReported_ || result->isFinal)) {
+            // A timed rotation may have replaced the task since the check above.
+            if (generation == generation_ && !text.empty() &&
+                (text != lastReported_ || result->isFinal)) {
                 lastReported_ = text;
                 deliver = true;
             }
