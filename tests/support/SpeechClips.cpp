@@ -1,26 +1,13 @@
 #include "tests/support/SpeechClips.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/PcmBuffer.h"
+#include "tests/support/ShellCommand.h"
 
 namespace orvane::testing {
-namespace {
-
-bool run(const std::string& command) {
-    int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
-
 std::filesystem::path makeSpokenClip(const std::filesystem::path& path, const std::string& text,
                                      double silenceSeconds, int sampleRate, int channels) {
-    const std::string out = "'" + path.string() + "'";
+    const std::string out = shellQuoted(path);
     const std::string format =
         " -r " + std::to_string(sampleRate) + " -c " + std::to_string(channels) + " -b 16 ";
     std::string command;
@@ -31,7 +18,7 @@ std::filesystem::path makeSpokenClip(const std::filesystem::path& path, const st
         command = "espeak-ng -v en-us -s 160 --stdout '" + text + "' | sox -t wav -" + format +
                   out + " pad 0 " + std::to_string(silenceSeconds);
     }
-    return run(command + " 2>/dev/null") ? path : std::filesystem::path{};
+    return runShell(command + " 2>/dev/null").exitStatus == 0 ? path : std::filesystem::path{};
 }
 
 bool feedClip(const std::filesystem::path& path, std::uint32_t framesPerBuffer,
@@ -50,18 +37,6 @@ bool feedClip(const std::filesystem::path& path, std::uint32_t framesPerBuffer,
         }
         consume(std::move(buffer));
     }
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test.XXXXXX").string();
-    if (mkdtemp(pattern.data())) {
-        path_ = pattern;
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace orvane::testing

@@ -28,17 +28,4 @@ std::filesystem::path makeSpokenClip(const std::filesystem::path& path, const st
 bool feedClip(const std::filesystem::path& path, std::uint32_t framesPerBuffer,
               const std::function<void(std::shared_ptr<audio::PcmBuffer>)>& consume);
 
-// A private folder under the system temp folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 }  // namespace orvane::testing

@@ -6,14 +6,15 @@
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/ManualMainQueue.h"
 #include "tests/support/SpeechClips.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 
 TEST(AppleOnDeviceASREngineSpeech, turnsSpokenEnglishIntoPartialAndFinalLines) {
     auto mainQueue = orvane::testing::ManualMainQueue::install();
-    orvane::testing::TempFolder temp;
-    auto clip =
-        orvane::testing::makeSpokenClip(temp.path() / "clip.wav", orvane::testing::kSpokenSentence, 1.0, 48000, 2);
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
+                                                orvane::testing::kSpokenSentence, 1.0, 48000, 2);
     ASSERT_FALSE(clip.empty());
 
     auto engine = AppleOnDeviceASREngine::create();
@@ -25,7 +26,8 @@ TEST(AppleOnDeviceASREngineSpeech, turnsSpokenEnglishIntoPartialAndFinalLines) {
     std::vector<std::string> errors;
     engine->onError = [&](const std::string& message) { errors.push_back(message); };
     ASSERT_TRUE(engine->start("en-US").ok());
-    ASSERT_TRUE(orvane::testing::feedClip(clip, 480, [&](auto buffer) { engine->appendAudio(buffer); }));
+    ASSERT_TRUE(
+        orvane::testing::feedClip(clip, 480, [&](auto buffer) { engine->appendAudio(buffer); }));
 
     const auto hasFinal = [&] {
         for (const auto& [text, isFinal] : lines) {

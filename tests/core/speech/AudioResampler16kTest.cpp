@@ -8,7 +8,8 @@
 #include <limits>
 
 #include "core/speech/SherpaASRError.h"
-#include "tests/support/SpeechClips.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 
@@ -75,11 +76,12 @@ TEST(AudioResampler16k, convertsA48kStereoBufferToMono) {
 }
 
 TEST(AudioResampler16k, loadsWholeFilesAt16kMono) {
-    orvane::testing::TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     const auto sine = temp.path() / "sine.wav";
-    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 '" + sine.string() +
-                           "' synth 1 sine 440 vol 0.5 2>/dev/null")
-                              .c_str()),
+    ASSERT_EQ(orvane::testing::runShell("sox -n -r 44100 -c 2 -b 16 " +
+                                        orvane::testing::shellQuoted(sine) +
+                                        " synth 1 sine 440 vol 0.5 2>/dev/null")
+                  .exitStatus,
               0);
     auto samples = AudioResampler16k::loadMono16kFloatSamples(sine);
     ASSERT_TRUE(samples.ok()) << samples.error().description;
@@ -106,7 +108,7 @@ TEST(AudioResampler16k, loadsWholeFilesAt16kMono) {
 }
 
 TEST(AudioResampler16k, passesTheFileErrorOnForAMissingFile) {
-    orvane::testing::TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     auto missing = AudioResampler16k::loadMono16kFloatSamples(temp.path() / "missing.wav");
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().domain, sherpaasrerror::kDomain);

@@ -10,6 +10,7 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/speech/SpeechRecognitionRequest.h"
 #include "tests/support/SpeechClips.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 using namespace orvane::speech;
@@ -85,9 +86,9 @@ TEST(PocketSphinxRecognizer, isAvailableForEnglishLocalesOnly) {
 }
 
 TEST(PocketSphinxRecognizer, bufferRequestGivesPartialsThenAFinalWhenSpeechEnds) {
-    orvane::testing::TempFolder temp;
-    auto clip =
-        orvane::testing::makeSpokenClip(temp.path() / "clip.wav", orvane::testing::kSpokenSentence, 1.0, 48000, 2);
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
+                                                orvane::testing::kSpokenSentence, 1.0, 48000, 2);
     ASSERT_FALSE(clip.empty());
     auto recognizer = makeSystemSpeechRecognizer("en-US");
     auto queue = dispatch::SerialQueue::create("com.orvane.test-speech-results");
@@ -96,7 +97,8 @@ TEST(PocketSphinxRecognizer, bufferRequestGivesPartialsThenAFinalWhenSpeechEnds)
     request->shouldReportPartialResults = true;
     Outcome outcome;
     auto task = recognizer->recognitionTask(request, outcome.handler(queue));
-    ASSERT_TRUE(orvane::testing::feedClip(clip, 480, [&](auto buffer) { request->append(*buffer); }));
+    ASSERT_TRUE(
+        orvane::testing::feedClip(clip, 480, [&](auto buffer) { request->append(*buffer); }));
 
     ASSERT_TRUE(outcome.waitForEnd());  // a final before endAudio: the decoder left speech
     std::lock_guard lock(outcome.mutex);
@@ -113,7 +115,7 @@ TEST(PocketSphinxRecognizer, bufferRequestGivesPartialsThenAFinalWhenSpeechEnds)
 }
 
 TEST(PocketSphinxRecognizer, endOfAudioGivesTheFinalOrNoSpeech) {
-    orvane::testing::TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     struct Case {
         const char* text;
         bool speech;
@@ -121,14 +123,15 @@ TEST(PocketSphinxRecognizer, endOfAudioGivesTheFinalOrNoSpeech) {
     for (const Case& c : {Case{orvane::testing::kSpokenSentence, true}, Case{"", false}}) {
         SCOPED_TRACE(c.text);
         // No trailing silence: the utterance only ends with the audio.
-        auto clip =
-            orvane::testing::makeSpokenClip(temp.path() / "clip.wav", c.text, c.speech ? 0 : 2, 16000, 1);
+        auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav", c.text,
+                                                    c.speech ? 0 : 2, 16000, 1);
         ASSERT_FALSE(clip.empty());
         auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
         Outcome outcome;
         auto task =
             makeSystemSpeechRecognizer("en-US")->recognitionTask(request, outcome.handler());
-        ASSERT_TRUE(orvane::testing::feedClip(clip, 1600, [&](auto buffer) { request->append(*buffer); }));
+        ASSERT_TRUE(
+            orvane::testing::feedClip(clip, 1600, [&](auto buffer) { request->append(*buffer); }));
         request->endAudio();
         ASSERT_TRUE(outcome.waitForEnd());
         std::lock_guard lock(outcome.mutex);
@@ -147,9 +150,9 @@ TEST(PocketSphinxRecognizer, endOfAudioGivesTheFinalOrNoSpeech) {
 }
 
 TEST(PocketSphinxRecognizer, fileRequestJoinsUtterancesIntoOneFinal) {
-    orvane::testing::TempFolder temp;
-    auto clip =
-        orvane::testing::makeSpokenClip(temp.path() / "clip.wav", orvane::testing::kSpokenSentence, 1.0, 22050, 1);
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
+                                                orvane::testing::kSpokenSentence, 1.0, 22050, 1);
     ASSERT_FALSE(clip.empty());
     auto request = std::make_shared<SpeechURLRecognitionRequest>(clip);
     request->shouldReportPartialResults = true;
