@@ -1,5 +1,7 @@
 #include "core/telemetry/TelemetryClient.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -141,6 +143,10 @@ void TelemetryClient::track(TelemetryEventName name, TelemetryProps props) {
     std::size_t before = 0;
     {
         std::lock_guard guard(lock_);
+        // An opt-out may have emptied the queue since the check above.
+        if (!enabledInStore()) {
+            return;
+        }
         before = queue_.size();
         queue_.push_back(std::move(event));
     }
@@ -159,7 +165,8 @@ void TelemetryClient::flushSync(double timeoutSeconds) {
     if (!flushWith([finished] { finished->signal(); })) {
         return;
     }
-    const double bounded = std::max(0.0, timeoutSeconds);
+    const double bounded =
+        std::isnan(timeoutSeconds) ? 0.0 : std::clamp(timeoutSeconds, 0.0, 86400.0);
     (void)finished->wait(std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(bounded)));
 }
