@@ -25,5 +25,3 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 # sherpa-onnx comes unpacked from its npm package by scripts/setup (see scripts/versions).
 set(ORVANE_THIRD_PARTY "${CMAKE_SOURCE_DIR}/third_party" CACHE PATH "Unpacked npm packages")
-
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
