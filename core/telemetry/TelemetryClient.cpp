@@ -42,8 +42,8 @@ nlohmann::json toJson(const TelemetryValue& value) {
     return std::visit([](const auto& payload) { return nlohmann::json(payload); }, value.payload());
 }
 
-// Completions of uploads run here: never the main queue, which quit may be blocking.
-std::shared_ptr<dispatch::Queue> completionQueue() {
+// The flush timer runs here, off the main queue.
+std::shared_ptr<dispatch::Queue> timerQueue() {
     return dispatch::globalQueue(dispatch::Priority::utility);
 }
 
@@ -74,7 +74,7 @@ std::shared_ptr<TelemetryClient> TelemetryClient::create(
 TelemetryClient::TelemetryClient(std::shared_ptr<defaults::KeyValueStore> defaults, Options options)
     : defaults_(std::move(defaults)),
       baseURL_(std::move(options.baseURL)),
-      session_(options.session ? std::move(options.session) : http::HttpSession::shared()),
+      transport_(options.transport ? std::move(options.transport) : defaultTelemetryTransport()),
       appVersion_(std::move(options.appVersion)),
       clock_(options.clock ? std::move(options.clock)
                            : [] { return std::chrono::system_clock::now(); }) {
@@ -91,12 +91,11 @@ TelemetryClient::~TelemetryClient() {
 
 void TelemetryClient::startFlushTimer() {
     std::weak_ptr<TelemetryClient> weak = weak_from_this();
-    flushTimer_ =
-        dispatch::Timer::repeating(completionQueue(), kFirstFlush, kFlushInterval, [weak] {
-            if (auto client = weak.lock()) {
-                client->flush();
-            }
-        });
+    flushTimer_ = dispatch::Timer::repeating(timerQueue(), kFirstFlush, kFlushInterval, [weak] {
+        if (auto client = weak.lock()) {
+            client->flush();
+        }
+    });
 }
 
 bool TelemetryClient::enabledInStore() const {
@@ -236,7 +235,7 @@ void TelemetryClient::send(std::vector<TelemetryQueuedEvent> batch, std::string 
         }
         return;
     }
-    http::HttpRequest request;
+    TelemetryRequest request;
     request.method = "POST";
     request.url = url("v1/events");
     request.headers = {{"Content-Type", "application/json"}};
@@ -255,15 +254,14 @@ void TelemetryClient::send(std::vector<TelemetryQueuedEvent> batch, std::string 
     }
     ++uploadsInFlight_;
     std::weak_ptr<TelemetryClient> weak = weak_from_this();
-    session_->send(std::move(request), completionQueue(),
-                   [weak, done = std::move(done)](Result<http::HttpResponse>) {
-                       if (auto client = weak.lock()) {
-                           client->uploadFinished();
-                       }
-                       if (done) {
-                           done();
-                       }
-                   });
+    transport_->send(std::move(request), [weak, done = std::move(done)] {
+        if (auto client = weak.lock()) {
+            client->uploadFinished();
+        }
+        if (done) {
+            done();
+        }
+    });
 }
 
 void TelemetryClient::uploadFinished() {
@@ -280,11 +278,11 @@ void TelemetryClient::uploadFinished() {
 }
 
 void TelemetryClient::sendErase(const std::string& installId) {
-    http::HttpRequest request;
+    TelemetryRequest request;
     request.method = "DELETE";
     request.url = url("v1/events/" + installId);
     request.timeout = kRequestTimeout;
-    session_->send(std::move(request), completionQueue(), [](Result<http::HttpResponse>) {});
+    transport_->send(std::move(request), [] {});
 }
 
 void TelemetryClient::optOutAndErase() {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/telemetry/Telemetry.h"
+#include "core/telemetry/TelemetryTransport.h"
 #include "platform/defaults/KeyValueStore.h"
 #include "platform/dispatch/Timer.h"
-#include "platform/http/HttpSession.h"
 
 namespace orvane {
 
@@ -38,7 +38,7 @@ class TelemetryClient final : public Telemetry,
 
     struct Options {
         std::string baseURL = defaultBaseURL();
-        std::shared_ptr<http::HttpSession> session;  // none: the shared session
+        std::shared_ptr<TelemetryTransport> transport;  // none: defaultTelemetryTransport()
         std::string appVersion = defaultAppVersion();
         WallClock clock;  // none: the system clock
     };
@@ -99,7 +99,7 @@ class TelemetryClient final : public Telemetry,
     mutable std::mutex lock_;
     std::shared_ptr<defaults::KeyValueStore> defaults_;
     std::string baseURL_;
-    std::shared_ptr<http::HttpSession> session_;
+    std::shared_ptr<TelemetryTransport> transport_;
     std::string appVersion_;
     WallClock clock_;
     std::deque<TelemetryQueuedEvent> queue_;

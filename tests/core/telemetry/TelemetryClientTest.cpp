@@ -6,9 +6,8 @@
 #include <regex>
 
 #include "platform/defaults/MemoryStore.h"
-#include "platform/http/Url.h"
+#include "tests/core/telemetry/FakeTelemetryService.h"
 #include "tests/support/ManualMainQueue.h"
-#include "tests/support/TestHttpServer.h"
 
 namespace orvane {
 namespace {
@@ -28,19 +27,19 @@ class TelemetryClientTest : public ::testing::Test {
     std::shared_ptr<TelemetryClient> makeClient(std::string baseSuffix = "") {
         TelemetryClient::Options options;
         options.baseURL = server.url("") + baseSuffix;
-        options.session = session;
+        options.transport = session;
         options.appVersion = "9.8.7";
         options.clock = [this] { return wallClock; };
         client = TelemetryClient::create(store, options);
         return client;
     }
 
-    static json bodyOf(const testing::RecordedRequest& request) {
+    static json bodyOf(const FakeTelemetryService::Request& request) {
         return json::parse(request.body);
     }
 
-    testing::TestHttpServer server;
-    std::shared_ptr<http::HttpSession> session = http::HttpSession::create();
+    FakeTelemetryService server;
+    std::shared_ptr<TelemetryTransport> session = server.transport();
     std::shared_ptr<defaults::MemoryStore> store = std::make_shared<defaults::MemoryStore>();
     std::chrono::system_clock::time_point wallClock = std::chrono::system_clock::now();
     std::shared_ptr<TelemetryClient> client;
@@ -281,10 +280,10 @@ TEST_F(TelemetryClientTest, batchThatCannotBeSerialisedIsDroppedUnsent) {
 }
 
 TEST(TelemetryClientDefaults, defaultBuildNamesAReservedHost) {
-    auto url = http::parseUrl(TelemetryClient::defaultBaseURL());
-    ASSERT_TRUE(url.ok());
-    EXPECT_EQ(url.value().scheme, "https");
-    EXPECT_TRUE(url.value().host.ends_with(".invalid")) << url.value().host;
+    const std::string url = TelemetryClient::defaultBaseURL();
+    ASSERT_TRUE(url.starts_with("https://")) << url;
+    const std::string host = url.substr(8, url.find_first_of(":/", 8) - 8);
+    EXPECT_TRUE(host.ends_with(".invalid")) << host;
     EXPECT_FALSE(TelemetryClient::defaultAppVersion().empty());
 }
 
