@@ -24,6 +24,14 @@ std::shared_ptr<AppleOnDeviceASREngine> AppleOnDeviceASREngine::create(
 }
 
 AppleOnDeviceASREngine::~AppleOnDeviceASREngine() {
+    endTaskHoldingLock();
+}
+
+void AppleOnDeviceASREngine::endTaskHoldingLock() {
+    if (rotationTimer_) {
+        rotationTimer_->cancel();
+        rotationTimer_.reset();
+    }
     if (request_) {
         request_->endAudio();
     }
@@ -64,16 +72,7 @@ void AppleOnDeviceASREngine::stop() {
     std::lock_guard lock(lock_);
     isRunning_ = false;
     ++generation_;
-    if (rotationTimer_) {
-        rotationTimer_->cancel();
-        rotationTimer_.reset();
-    }
-    if (request_) {
-        request_->endAudio();
-    }
-    if (task_) {
-        task_->cancel();
-    }
+    endTaskHoldingLock();
     task_.reset();
     request_.reset();
     recognizer_.reset();
@@ -86,16 +85,7 @@ void AppleOnDeviceASREngine::startTaskLocked() {
     if (!isRunning_ || !recognizer_) {
         return;
     }
-    if (rotationTimer_) {
-        rotationTimer_->cancel();
-        rotationTimer_.reset();
-    }
-    if (request_) {
-        request_->endAudio();
-    }
-    if (task_) {
-        task_->cancel();
-    }
+    endTaskHoldingLock();
     const std::uint64_t generation = ++generation_;
 
     auto request = std::make_shared<speech::SpeechAudioBufferRecognitionRequest>();

@@ -51,6 +51,9 @@ class AppleOnDeviceASREngine final : public OnDeviceASREngine,
         : makeRecognizer_(std::move(makeRecognizer)) {}
 
     void startTaskLocked();  // takes lock_ itself
+    // Cancels the rotation timer, ends the request and cancels the task; lock_ is held (or the
+    // engine is being destroyed).
+    void endTaskHoldingLock();
     void handleResult(std::uint64_t generation,
                       const std::optional<speech::SpeechRecognitionResult>& result,
                       const std::optional<Error>& error);
