@@ -17,14 +17,13 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kWindow = 512;
-constexpr std::size_t kMaxLiveSpeech = 240'000;  // 15 s at 16 kHz
+constexpr std::size_t kMaxLiveSpeech = 240'000;   // 15 s at 16 kHz
 constexpr std::size_t kMinPartialSpeech = 9'600;  // 0.6 s
 constexpr double kPartialIntervalSeconds = 0.75;
 
 int onlineProcessors() {
     const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max()))
-                     : 1;
+    return count > 0 ? static_cast<int>(std::min<long>(count, std::numeric_limits<int>::max())) : 1;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -242,8 +241,7 @@ void SherpaOnnxASREngine::processLiveBuffer(const std::shared_ptr<const audio::P
         if (SherpaOnnxVoiceActivityDetectorDetected(vad) == 1) {
             liveSpeech16k_.insert(liveSpeech16k_.end(), window, window + kWindow);
             if (liveSpeech16k_.size() > kMaxLiveSpeech) {
-                liveSpeech16k_.erase(liveSpeech16k_.begin(),
-                                     liveSpeech16k_.end() - kMaxLiveSpeech);
+                liveSpeech16k_.erase(liveSpeech16k_.begin(), liveSpeech16k_.end() - kMaxLiveSpeech);
             }
         }
         drainSegments(recognizer, vad, hint, [&](std::string text) {
@@ -287,8 +285,7 @@ void SherpaOnnxASREngine::flushTrailingVADLocked() {
     }
     const std::string hint = SherpaPackAModelLocator::senseVoiceLanguageCode(locale);
     SherpaOnnxVoiceActivityDetectorFlush(vad);
-    drainSegments(recognizer, vad, hint,
-                  [&](std::string text) { deliver(std::move(text), true); });
+    drainSegments(recognizer, vad, hint, [&](std::string text) { deliver(std::move(text), true); });
 }
 
 void SherpaOnnxASREngine::deliver(std::string text, bool isFinal) {
@@ -305,6 +302,16 @@ std::string SherpaOnnxASREngine::decodeSamples(const SherpaOnnxOfflineRecognizer
     if (count == 0) {
         return {};
     }
+    try {  // an exception the library lets out is a failed decoding, never a crash
+        return decodeOrThrow(recognizer, samples, count, languageHint);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string SherpaOnnxASREngine::decodeOrThrow(const SherpaOnnxOfflineRecognizer* recognizer,
+                                               const float* samples, std::size_t count,
+                                               const std::string& languageHint) {
     sherpa::StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer)};
     if (!stream) {
         return {};
@@ -312,8 +319,8 @@ std::string SherpaOnnxASREngine::decodeSamples(const SherpaOnnxOfflineRecognizer
     if (!languageHint.empty()) {
         SherpaOnnxOfflineStreamSetOption(stream.get(), "language", languageHint.c_str());
     }
-    const auto n = static_cast<int32_t>(
-        std::min<std::size_t>(count, std::numeric_limits<int32_t>::max()));
+    const auto n =
+        static_cast<int32_t>(std::min<std::size_t>(count, std::numeric_limits<int32_t>::max()));
     SherpaOnnxAcceptWaveformOffline(stream.get(), 16000, samples, n);
     SherpaOnnxDecodeOfflineStream(recognizer, stream.get());
     sherpa::RecognizerResultPtr result{SherpaOnnxGetOfflineStreamResult(stream.get())};

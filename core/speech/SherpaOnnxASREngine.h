@@ -38,7 +38,7 @@ struct SherpaFileTranscriptionResult {
 
 class SherpaOnnxASREngine final : public OnDeviceASREngine,
                                   public std::enable_shared_from_this<SherpaOnnxASREngine> {
-public:
+  public:
     // The caller owns the engine. Without `models` the installed pack is looked up; none found
     // fails with modelsNotInstalled naming the default install folder. Threads are clamped to
     // 1 ... the machine's online processors. No handles are made yet.
@@ -67,7 +67,7 @@ public:
     // Waits until every buffer handed over so far has been processed. Tests only.
     void waitUntilIdleForTesting();
 
-private:
+  private:
     SherpaOnnxASREngine(SherpaPackAModels models, int numThreads);
 
     Status createHandles(const std::string& language);
@@ -85,6 +85,9 @@ private:
     void deliver(std::string text, bool isFinal);
 
     static std::string decodeSamples(const SherpaOnnxOfflineRecognizer* recognizer,
+                                     const float* samples, std::size_t count,
+                                     const std::string& languageHint);
+    static std::string decodeOrThrow(const SherpaOnnxOfflineRecognizer* recognizer,
                                      const float* samples, std::size_t count,
                                      const std::string& languageHint);
 
