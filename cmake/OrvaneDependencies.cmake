@@ -6,6 +6,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+# The blocking record stream that tests read a sink monitor with.
+pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # Debian's pocketsphinx.pc names /usr/include/sphinxbase, which the multiarch layout lacks, so the

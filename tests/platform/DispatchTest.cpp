@@ -117,7 +117,7 @@ TEST(RealTimeTimer, droppingTheHandleCancels) {
 }
 
 class VirtualTime : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { loop = orvane::testing::ManualMainQueue::install(); }
     void TearDown() override { loop->uninstall(); }
     std::shared_ptr<orvane::testing::ManualMainQueue> loop;

@@ -1,1 +1,0 @@
-// Keeps the Orvane/session library non-empty until its first source lands.

@@ -1,0 +1,222 @@
+#include "core/speech/SherpaPackAModelLocator.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kEnvironmentVariable = "ORVANE_PACK_A_DIR";
+
+bool exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::optional<SherpaPackAModels> packAt(const fs::path& root) {
+    SherpaPackAModels models{
+        root,
+        (root / "sense-voice-int8" / "model.int8.onnx").string(),
+        (root / "sense-voice-int8" / "tokens.txt").string(),
+        (root / "silero_vad_v5.onnx").string(),
+    };
+    if (exists(models.senseVoiceModelPath) && exists(models.senseVoiceTokensPath) &&
+        exists(models.sileroVadModelPath)) {
+        return models;
+    }
+    return std::nullopt;
+}
+
+fs::path homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    passwd entry{};
+    passwd* found = nullptr;
+    std::array<char, 4096> scratch{};
+    if (getpwuid_r(getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found &&
+        found->pw_dir) {
+        return found->pw_dir;
+    }
+    return "/";
+}
+
+std::optional<fs::path> resourcesDirectory() {
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::nullopt;
+    }
+    fs::path resources = executable.parent_path() / ".." / "share" / "orvane";
+    if (!fs::is_directory(resources, error)) {
+        return std::nullopt;
+    }
+    return resources.lexically_normal();
+}
+
+std::string lowercasedAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+// Removes every match of <\|[^|]+\|>, scanning left to right as a regular expression would.
+std::string withoutTags(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '<' && i + 1 < text.size() && text[i + 1] == '|') {
+            std::size_t bar = text.find('|', i + 2);
+            if (bar != std::string_view::npos && bar > i + 2 && bar + 1 < text.size() &&
+                text[bar + 1] == '>') {
+                i = bar + 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+        ++i;
+    }
+    return out;
+}
+
+bool isWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// Length in bytes of the Unicode White_Space character at `i`, or 0 when there is none.
+std::size_t whiteSpaceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        return isWhiteSpace(lead) ? 1 : 0;
+    }
+    std::size_t length = lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) {
+        return 0;
+    }
+    char32_t c = lead & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    return isWhiteSpace(c) ? length : 0;
+}
+
+// Collapses every white-space run to one space and drops the runs at both ends.
+std::string collapsedAndTrimmed(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::size_t length = whiteSpaceLength(text, i)) {
+            pendingSpace = !out.empty();
+            i += length;
+            continue;
+        }
+        if (pendingSpace) {
+            out.push_back(' ');
+            pendingSpace = false;
+        }
+        out.push_back(text[i]);
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+SherpaPackAModelLocator::SearchPlaces SherpaPackAModelLocator::currentPlaces() {
+    SearchPlaces places;
+    if (const char* value = std::getenv(kEnvironmentVariable)) {
+        places.environmentValue = value;
+    }
+    places.resourcesDirectory = resourcesDirectory();
+    places.defaultInstallDirectory = defaultInstallDirectory();
+    return places;
+}
+
+std::vector<fs::path> SherpaPackAModelLocator::candidateDirectories(
+    const std::optional<fs::path>& explicitRoot, const SearchPlaces& places) {
+    std::vector<fs::path> candidates;
+    if (explicitRoot) {
+        candidates.push_back(*explicitRoot);
+    }
+    if (places.environmentValue && !places.environmentValue->empty()) {
+        candidates.emplace_back(*places.environmentValue);
+    }
+    if (places.resourcesDirectory) {
+        candidates.push_back(*places.resourcesDirectory / "models" / "pack-a");
+    }
+    candidates.push_back(places.defaultInstallDirectory);
+    return candidates;
+}
+
+std::optional<SherpaPackAModels> SherpaPackAModelLocator::resolveInstalledModels(
+    const std::optional<fs::path>& explicitRoot) {
+    return resolveInstalledModels(explicitRoot, currentPlaces());
+}
+
+std::optional<SherpaPackAModels> SherpaPackAModelLocator::resolveInstalledModels(
+    const std::optional<fs::path>& explicitRoot, const SearchPlaces& places) {
+    for (const fs::path& candidate : candidateDirectories(explicitRoot, places)) {
+        if (auto models = packAt(candidate)) {
+            return models;
+        }
+    }
+    return std::nullopt;
+}
+
+fs::path SherpaPackAModelLocator::defaultInstallDirectory() {
+    fs::path dataHome;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        dataHome = xdg;
+    } else {
+        dataHome = homeDirectory() / ".local" / "share";
+    }
+    return dataHome / "orvane" / "models" / "pack-a";
+}
+
+bool SherpaPackAModelLocator::isPackAReady() {
+    return resolveInstalledModels().has_value();
+}
+
+bool SherpaPackAModelLocator::supports(std::string_view localeIdentifier) {
+    const std::string lower = lowercasedAscii(localeIdentifier);
+    for (const char* prefix : {"en", "zh", "ja", "ko", "yue"}) {
+        if (lower.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SherpaPackAModelLocator::senseVoiceLanguageCode(std::string_view localeIdentifier) {
+    const std::string lower = lowercasedAscii(localeIdentifier);
+    for (const char* code : {"ja", "ko", "en", "yue"}) {
+        if (lower.starts_with(code)) {
+            return code;
+        }
+    }
+    return "auto";
+}
+
+std::string SherpaPackAModelLocator::cleanTranscript(std::string_view text) {
+    return collapsedAndTrimmed(withoutTags(text));
+}
+
+}  // namespace orvane

@@ -1,0 +1,236 @@
+#include "platform/defaults/JsonFileStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/files/PrivateFiles.h"
+#include "platform/text/Base64.h"
+
+namespace orvane::defaults {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kBytesKey = "base64";
+
+Error formatError(std::string description) {
+    return Error{kErrorDomain, 10, std::move(description)};
+}
+
+std::optional<std::filesystem::path> homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home);
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && *found->pw_dir) {
+        return std::filesystem::path(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// A free name beside `file` for keeping an unreadable copy.
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + utcStamp();
+    std::filesystem::path candidate = base;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
+         ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+Result<std::filesystem::path> absolutePath(const std::filesystem::path& file) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(file, error);
+    if (error) {
+        return Error{kErrorDomain, 5,
+                     "Preferences cannot be saved: " + file.string() + " has no absolute form."};
+    }
+    return absolute;
+}
+
+void report(const std::string& message) {
+    std::fprintf(stderr, "Orvane: %s\n", message.c_str());
+}
+
+}  // namespace
+
+struct JsonFileStore::Opened {
+    std::filesystem::path file;
+    Values values;
+    std::optional<Error> unwritable;
+};
+
+Result<std::filesystem::path> JsonFileStore::defaultPath() {
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        config = xdg;
+    } else if (const auto home = homeFolder()) {
+        config = *home / ".config";
+    } else {
+        return Error{kErrorDomain, 5,
+                     "Preferences cannot be saved: neither XDG_CONFIG_HOME nor a home folder is "
+                     "known."};
+    }
+    return config / "orvane" / "preferences.json";
+}
+
+JsonFileStore::JsonFileStore() : JsonFileStore(open(defaultPath())) {}
+
+JsonFileStore::JsonFileStore(std::filesystem::path file) : JsonFileStore(open(absolutePath(file))) {}
+
+JsonFileStore::JsonFileStore(Opened opened)
+    : MemoryStore(std::move(opened.values)),
+      file_(std::move(opened.file)),
+      unwritable_(std::move(opened.unwritable)) {}
+
+JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located) {
+    if (!located) {
+        report(located.error().description);
+        return {{}, {}, located.error()};
+    }
+    const std::filesystem::path file = std::move(located).value();
+    if (auto folder = files::ensurePrivateDirectory(file.parent_path()); !folder) {
+        report("Preferences cannot be saved: " + folder.error().description);
+        return {file, {}, folder.error()};
+    }
+    std::string problem;
+    auto text = files::readWholeFile(file);
+    if (!text) {
+        if (text.error().code == ENOENT) {
+            return {file, {}, std::nullopt};
+        }
+        problem = text.error().description;
+    } else {
+        auto values = decode(text.value());
+        if (values) {
+            return {file, std::move(values).value(), std::nullopt};
+        }
+        problem = "it is not a valid preferences file (" + values.error().description + ")";
+    }
+
+    const std::filesystem::path aside = asideName(file);
+    std::error_code renameError;
+    std::filesystem::rename(file, aside, renameError);
+    if (!renameError) {
+        report("Could not read the preferences file " + file.string() + ": " + problem +
+               ". It was kept as " + aside.string() + ", and preferences start from defaults.");
+        return {file, {}, std::nullopt};
+    }
+    report("Could not read the preferences file " + file.string() + ": " + problem +
+           ". It could not be moved aside (" + renameError.message() +
+           "), so it is left as it is and changed preferences will not be saved.");
+    return {file,
+            {},
+            Error{kErrorDomain, 4,
+                  "Preferences are not saved: the unreadable file " + file.string() +
+                      " could not be moved aside."}};
+}
+
+Status JsonFileStore::didChange(const Values& values) {
+    if (unwritable_) {
+        return *unwritable_;
+    }
+    return files::writeFileAtomically(file_, encode(values), 0600);
+}
+
+std::string JsonFileStore::encode(const Values& values) {
+    json document = json::object();
+    for (const auto& [key, value] : values) {
+        std::visit(
+            [&, &key = key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, Bytes>) {
+                    document[key] = json::object({{kBytesKey, base64Encode(v)}});
+                } else {
+                    document[key] = v;
+                }
+            },
+            value);
+    }
+    // Keys and texts were checked as UTF-8 when stored, so dumping cannot fail.
+    return document.dump(2) + "\n";
+}
+
+Result<JsonFileStore::Values> JsonFileStore::decode(std::string_view text) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::exception& e) {
+        return formatError(e.what());
+    }
+    if (!document.is_object()) {
+        return formatError("the file does not hold a JSON object");
+    }
+    Values values;
+    for (const auto& [key, item] : document.items()) {
+        const auto unknown = [&key = key] {
+            return formatError("the value of \"" + key + "\" has no known form");
+        };
+        switch (item.type()) {
+            case json::value_t::boolean:
+                values.emplace(key, item.get<bool>());
+                break;
+            case json::value_t::number_integer:
+                values.emplace(key, item.get<std::int64_t>());
+                break;
+            case json::value_t::number_unsigned: {
+                const auto number = item.get<std::uint64_t>();
+                if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                    return unknown();
+                }
+                values.emplace(key, static_cast<std::int64_t>(number));
+                break;
+            }
+            case json::value_t::number_float:
+                if (!std::isfinite(item.get<double>())) {
+                    return unknown();
+                }
+                values.emplace(key, item.get<double>());
+                break;
+            case json::value_t::string:
+                values.emplace(key, item.get<std::string>());
+                break;
+            case json::value_t::object: {
+                const auto encoded = item.find(kBytesKey);
+                if (item.size() != 1 || encoded == item.end() || !encoded->is_string()) {
+                    return unknown();
+                }
+                auto bytes = base64Decode(encoded->get<std::string>());
+                if (!bytes) {
+                    return unknown();
+                }
+                values.emplace(key, std::move(*bytes));
+                break;
+            }
+            default:
+                return unknown();
+        }
+    }
+    return values;
+}
+
+}  // namespace orvane::defaults

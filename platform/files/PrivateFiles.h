@@ -1,0 +1,34 @@
+#pragma once
+// Reading and writing files that hold the user's data: private folders and atomic replacement.
+// Any thread; calls on different paths are independent, and two calls that write one path at
+// the same time leave one whole version of it.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Result.h"
+
+namespace orvane::files {
+
+// Errors of the operating system keep errno as their code under this domain.
+inline constexpr const char* kPosixErrorDomain = "NSPOSIXErrorDomain";
+
+// Creates the folder (and missing parents) so that it is 0700 and owned by this user; an
+// existing folder of ours that lets others in is narrowed to 0700. Fails when the path is not a
+// folder or belongs to someone else.
+Status ensurePrivateDirectory(const std::filesystem::path& folder);
+
+// Replaces `file` with `contents` so that a reader sees either the old file or the whole new
+// one, never a part: a temporary file beside it is written, flushed to disk, given `mode` and
+// renamed over `file`, then the folder is flushed. On failure the temporary file is removed and
+// `file` is unchanged. The folder must exist.
+Status writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
+                           mode_t mode = 0600);
+
+// The whole file. A missing file fails with code ENOENT, so callers can tell it from others.
+Result<std::string> readWholeFile(const std::filesystem::path& file);
+
+}  // namespace orvane::files

@@ -1,0 +1,63 @@
+#include "platform/speech-synthesis/EspeakSpeech.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace orvane::synth {
+namespace {
+
+TEST(EspeakSpeech, rateMapsOntoWordsPerMinuteWithinEspeakRange) {
+    const std::pair<float, int> rows[] = {
+        {0.5f, 175},  {0.54f, 189},  {0.42f, 147},
+        {0.64f, 224}, {0.0f, 80},    {-1.0f, 80},
+        {2.0f, 450},  {100.0f, 450}, {std::numeric_limits<float>::quiet_NaN(), 175},
+    };
+    for (const auto& [rate, wpm] : rows) {
+        EXPECT_EQ(EspeakSpeech::wordsPerMinute(rate), wpm) << rate;
+    }
+    EXPECT_EQ(EspeakSpeech::volumeLevel(0.92f), 92);
+    EXPECT_EQ(EspeakSpeech::volumeLevel(3.0f), 100);
+}
+
+TEST(EspeakSpeech, catalogueMarksThePreferredVoiceOfEachOfferedLanguage) {
+    auto engine = EspeakSpeech::shared();
+    const auto voices = engine->voices();
+    ASSERT_FALSE(voices.empty());
+    auto find = [&](const std::string& identifier) {
+        return std::find_if(voices.begin(), voices.end(),
+                            [&](const SynthVoice& v) { return v.identifier == identifier; });
+    };
+    for (const char* preferred : {"gmw/en-US", "sit/cmn-Latn-pinyin", "jpx/ja", "ko", "roa/es",
+                                  "roa/fr", "gmw/de", "roa/pt-BR"}) {
+        auto voice = find(preferred);
+        ASSERT_NE(voice, voices.end()) << preferred;
+        EXPECT_EQ(voice->quality, VoiceQuality::enhanced) << preferred;
+    }
+    // Chinese voices answer to "zh-…", so a Chinese code finds them by prefix.
+    ASSERT_NE(find("sit/cmn"), voices.end());
+    EXPECT_EQ(find("sit/cmn")->languageId, "zh-cmn");
+    EXPECT_EQ(find("sit/cmn")->quality, VoiceQuality::standard);
+    EXPECT_EQ(find("gmw/en-029")->quality, VoiceQuality::standard);
+
+    EXPECT_EQ(engine->voiceForLanguage("PT-pt")->identifier, "roa/pt");
+    EXPECT_FALSE(engine->voiceForLanguage("xx-yy"));
+}
+
+TEST(EspeakSpeech, withoutSoundServerSpeechIsSilentNoOpButVoicesStillList) {
+    // A fresh process, since the engine starts once per process.
+    EXPECT_EXIT(
+        {
+            setenv("PULSE_SERVER", "unix:/nonexistent/orvane-no-server", 1);
+            auto engine = EspeakSpeech::shared();
+            engine->speak(Utterance{"hello", std::nullopt, 0.5f, 0.92f});
+            engine->stopImmediately();
+            const bool silent = !engine->canPlay() && !engine->isSpeaking();
+            std::exit(silent && !engine->voices().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace orvane::synth
