@@ -1,0 +1,84 @@
+#pragma once
+// Owners of the sherpa-onnx recognizer and voice-activity detector, the configuration records
+// the model-pack engine fills, and their guarded creation. Any thread; a handle itself is used
+// from one thread at a time.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/speech/SherpaPackAModelLocator.h"
+#include "core/speech/sherpa/SherpaOnnxCApi.h"
+#include "platform/base/Result.h"
+
+namespace orvane::sherpa {
+
+struct RecognizerDeleter {
+    void operator()(const SherpaOnnxOfflineRecognizer* recognizer) const {
+        SherpaOnnxDestroyOfflineRecognizer(recognizer);
+    }
+};
+struct VadDeleter {
+    void operator()(const SherpaOnnxVoiceActivityDetector* vad) const {
+        SherpaOnnxDestroyVoiceActivityDetector(vad);
+    }
+};
+struct StreamDeleter {
+    void operator()(const SherpaOnnxOfflineStream* stream) const {
+        SherpaOnnxDestroyOfflineStream(stream);
+    }
+};
+struct ResultDeleter {
+    void operator()(const SherpaOnnxOfflineRecognizerResult* result) const {
+        SherpaOnnxDestroyOfflineRecognizerResult(result);
+    }
+};
+struct SegmentDeleter {
+    void operator()(const SherpaOnnxSpeechSegment* segment) const {
+        SherpaOnnxDestroySpeechSegment(segment);
+    }
+};
+
+using RecognizerPtr = std::unique_ptr<const SherpaOnnxOfflineRecognizer, RecognizerDeleter>;
+using VadPtr = std::unique_ptr<const SherpaOnnxVoiceActivityDetector, VadDeleter>;
+using StreamPtr = std::unique_ptr<const SherpaOnnxOfflineStream, StreamDeleter>;
+using RecognizerResultPtr = std::unique_ptr<const SherpaOnnxOfflineRecognizerResult, ResultDeleter>;
+using SegmentPtr = std::unique_ptr<const SherpaOnnxSpeechSegment, SegmentDeleter>;
+
+// Keeps NUL-terminated copies of configuration strings alive while a create call reads them.
+class CStringArena {
+  public:
+    const char* cstr(const std::string& text) { return strings_.emplace_back(text).c_str(); }
+
+  private:
+    std::list<std::string> strings_;  // a list never moves what it holds
+};
+
+inline constexpr float kVadBufferSeconds = 30.0f;
+
+// The records the engine creates its handles from; every field not named stays zero or null.
+SherpaOnnxOfflineRecognizerConfig recognizerConfig(const SherpaPackAModels& models,
+                                                   int32_t numThreads, const std::string& language,
+                                                   CStringArena& arena);
+SherpaOnnxVadModelConfig vadConfig(const SherpaPackAModels& models, CStringArena& arena);
+
+// The recognizer and detector of one run, destroyed detector first.
+struct SherpaHandles {
+    RecognizerPtr recognizer;
+    VadPtr vad;
+};
+
+// Creates both handles, failing with recognizerInitFailed (also when the loaded library is not
+// the pinned version) or vadInitFailed. Some broken model files make the library end the
+// process instead of failing, so a pack is first loaded (and tried on a second of silence) in a
+// child process; only a pack
+// that passed there (remembered per file identity) is loaded here.
+Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,
+                                    const std::string& language);
+
+// The runtime's version texts, "unknown" when the library gives none.
+std::string sherpaVersion();
+std::string onnxruntimeVersion();
+
+}  // namespace orvane::sherpa

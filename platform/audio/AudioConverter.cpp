@@ -1,0 +1,163 @@
+#include "platform/audio/AudioConverter.h"
+
+#include <vector>
+
+#include "platform/audio/AudioError.h"
+#include "platform/audio/FfmpegSupport.h"
+
+namespace orvane::audio {
+
+struct AudioConverter::Resampler {
+    ffmpeg::SwrPtr context;
+    // Stand-in input planes for calls that only collect output the library still holds.
+    std::vector<const std::uint8_t*> noInput;
+    float dummy = 0;
+};
+
+namespace {
+
+AVSampleFormat sampleFormatOf(const AudioFormat& format) {
+    return format.interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_FLTP;
+}
+
+// Mono from several channels is their plain mean (the library's default would weight them by
+// 0.707 and can clip); several channels from mono copy it. Other channel changes keep the
+// library's own matrix.
+int setExplicitMatrix(SwrContext* context, std::uint32_t in, std::uint32_t out) {
+    if (in == out || (in != 1 && out != 1)) {
+        return 0;
+    }
+    std::vector<double> matrix(std::size_t{in} * out, out == 1 ? 1.0 / in : 1.0);
+    return swr_set_matrix(context, matrix.data(), static_cast<int>(in));
+}
+
+std::vector<std::uint8_t*> planesAt(PcmBuffer& buffer, std::uint32_t frameOffset) {
+    const std::size_t step = buffer.format().interleaved ? buffer.format().channelCount : 1;
+    std::vector<std::uint8_t*> planes(buffer.planeCount());
+    for (std::uint32_t i = 0; i < buffer.planeCount(); ++i) {
+        planes[i] = reinterpret_cast<std::uint8_t*>(buffer.plane(i) + frameOffset * step);
+    }
+    return planes;
+}
+
+Error libraryError(int code) {
+    return audioError(AudioErrorCode::conversionFailed,
+                      "Audio conversion failed: " + ffmpeg::errorText(code));
+}
+
+}  // namespace
+
+AudioConverter::AudioConverter(const AudioFormat& input, const AudioFormat& output,
+                               std::unique_ptr<Resampler> resampler)
+    : input_(input), output_(output), resampler_(std::move(resampler)) {}
+
+AudioConverter::~AudioConverter() = default;
+
+Result<std::unique_ptr<AudioConverter>> AudioConverter::create(const AudioFormat& input,
+                                                               const AudioFormat& output) {
+    for (const auto* format : {&input, &output}) {
+        auto checked = AudioFormat::make(format->sampleRate, format->channelCount, false);
+        if (!checked) {
+            return checked.error();
+        }
+    }
+    AVChannelLayout inLayout{};
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&inLayout, static_cast<int>(input.channelCount));
+    av_channel_layout_default(&outLayout, static_cast<int>(output.channelCount));
+    SwrContext* raw = nullptr;
+    int status = swr_alloc_set_opts2(
+        &raw, &outLayout, sampleFormatOf(output), static_cast<int>(output.sampleRate + 0.5),
+        &inLayout, sampleFormatOf(input), static_cast<int>(input.sampleRate + 0.5), 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    ffmpeg::SwrPtr context(raw);
+    if (status < 0 || !context) {
+        return libraryError(status);
+    }
+    if ((status = setExplicitMatrix(context.get(), input.channelCount, output.channelCount)) < 0 ||
+        (status = swr_init(context.get())) < 0) {
+        return libraryError(status);
+    }
+    auto resampler = std::make_unique<Resampler>();
+    resampler->context = std::move(context);
+    resampler->noInput.assign(input.interleaved ? 1 : input.channelCount,
+                              reinterpret_cast<const std::uint8_t*>(&resampler->dummy));
+    return std::unique_ptr<AudioConverter>(new AudioConverter(input, output, std::move(resampler)));
+}
+
+Result<ConvertStatus> AudioConverter::convert(PcmBuffer& output, const InputBlock& input) {
+    if (output.format() != output_) {
+        return audioError(AudioErrorCode::formatMismatch,
+                          "Converter output must be " + output_.description());
+    }
+    output.setFrameLength(0);
+    SwrContext* context = resampler_->context.get();
+    const std::uint32_t capacity = output.frameCapacity();
+    std::uint32_t produced = 0;
+    auto collect = [&](const std::uint8_t** in, int frames) -> int {
+        auto out = planesAt(output, produced);
+        const int n =
+            swr_convert(context, out.data(), static_cast<int>(capacity - produced), in, frames);
+        if (n > 0) {
+            produced += static_cast<std::uint32_t>(n);
+            output.setFrameLength(produced);
+        }
+        return n;
+    };
+
+    while (produced < capacity) {
+        if (endOfInput_) {
+            if (drained_) {
+                break;
+            }
+            const std::uint32_t room = capacity - produced;
+            const int n = collect(nullptr, 0);  // flushes the resampler's tail
+            if (n < 0) {
+                return libraryError(n);
+            }
+            if (static_cast<std::uint32_t>(n) < room) {
+                drained_ = true;
+            }
+            continue;
+        }
+        // Output the library still holds from earlier input comes first.
+        int n = collect(resampler_->noInput.data(), 0);
+        if (n < 0) {
+            return libraryError(n);
+        }
+        if (produced == capacity) {
+            break;
+        }
+        InputStatus status = InputStatus::haveData;
+        auto buffer = input(status);
+        if (status == InputStatus::noDataNow) {
+            return ConvertStatus::inputRanDry;
+        }
+        if (status == InputStatus::endOfStream) {
+            endOfInput_ = true;
+            continue;
+        }
+        if (!buffer || buffer->format() != input_) {
+            return audioError(AudioErrorCode::formatMismatch,
+                              "Converter input must be " + input_.description());
+        }
+        if (buffer->frameLength() == 0) {
+            continue;
+        }
+        std::vector<const std::uint8_t*> in(buffer->planeCount());
+        for (std::uint32_t i = 0; i < buffer->planeCount(); ++i) {
+            in[i] = reinterpret_cast<const std::uint8_t*>(buffer->plane(i));
+        }
+        n = collect(in.data(), static_cast<int>(buffer->frameLength()));
+        if (n < 0) {
+            return libraryError(n);
+        }
+    }
+    if (endOfInput_ && drained_) {
+        return ConvertStatus::endOfStream;
+    }
+    return ConvertStatus::haveData;
+}
+
+}  // namespace orvane::audio

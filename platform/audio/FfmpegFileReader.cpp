@@ -1,0 +1,279 @@
+// Reads any audio file FFmpeg can demux and decode, delivering float planes at the file's own
+// rate and channel count.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/audio/AudioError.h"
+#include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/FfmpegSupport.h"
+
+namespace orvane::audio::detail {
+
+namespace {
+
+Error readError(const std::string& what, int code) {
+    return audioError(AudioErrorCode::fileReadFailed, what + ": " + ffmpeg::errorText(code));
+}
+
+class FfmpegFileReader final : public AudioFile {
+  public:
+    FfmpegFileReader(ffmpeg::InputContextPtr input, int streamIndex,
+                     ffmpeg::CodecContextPtr decoder, const AudioFormat& processing)
+        : input_(std::move(input)),
+          streamIndex_(streamIndex),
+          decoder_(std::move(decoder)),
+          processing_(processing),
+          packet_(av_packet_alloc()),
+          frame_(av_frame_alloc()),
+          pending_(processing.channelCount) {
+        const AVStream* stream = input_->streams[streamIndex_];
+        const AVRational perFrame{1, static_cast<int>(processing_.sampleRate)};
+        if (stream->duration != AV_NOPTS_VALUE) {
+            length_ = av_rescale_q(stream->duration, stream->time_base, perFrame);
+        } else if (input_->duration != AV_NOPTS_VALUE) {
+            length_ = av_rescale_q(input_->duration, AV_TIME_BASE_Q, perFrame);
+        }
+    }
+
+    Status setUp() {
+        if (!packet_ || !frame_) {
+            return audioError(AudioErrorCode::outOfMemory, "Out of memory reading audio.");
+        }
+        return resetConverter();
+    }
+
+    const AudioFormat& fileFormat() const override { return processing_; }
+    const AudioFormat& processingFormat() const override { return processing_; }
+    std::int64_t length() const override { return length_; }
+    std::int64_t framePosition() const override { return position_; }
+
+    Status setFramePosition(std::int64_t frame) override {
+        if (!input_) {
+            return audioError(AudioErrorCode::fileReadFailed, "The audio file is closed.");
+        }
+        frame = std::max<std::int64_t>(frame, 0);
+        if (frame < position_) {
+            // Rewind to the start and decode forward, so the position is exact in every format.
+            const int status = av_seek_frame(input_.get(), streamIndex_, INT64_MIN,
+                                             AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            if (status < 0 && avformat_seek_file(input_.get(), -1, INT64_MIN, 0, 0, 0) < 0) {
+                return readError("Could not seek in the audio file", status);
+            }
+            avcodec_flush_buffers(decoder_.get());
+            if (Status reset = resetConverter(); !reset) {
+                return reset;
+            }
+            for (auto& plane : pending_) {
+                plane.clear();
+            }
+            pendingOffset_ = 0;
+            position_ = 0;
+            endOfFile_ = false;
+        }
+        while (position_ < frame) {
+            if (Status filled = fillPending(); !filled) {
+                return filled;
+            }
+            const std::size_t available = pendingFrames();
+            if (available == 0) {
+                break;  // past the end: reads give nothing
+            }
+            const auto skip = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(available), frame - position_));
+            pendingOffset_ += skip;
+            position_ += static_cast<std::int64_t>(skip);
+        }
+        return success();
+    }
+
+    Status read(PcmBuffer& buffer, std::uint32_t frameCount) override {
+        if (!input_) {
+            return audioError(AudioErrorCode::fileReadFailed, "The audio file is closed.");
+        }
+        if (buffer.format() != processing_) {
+            return bufferFormatMismatch(processing_);
+        }
+        buffer.setFrameLength(0);
+        const std::uint32_t wanted = std::min(frameCount, buffer.frameCapacity());
+        std::uint32_t filled = 0;
+        while (filled < wanted) {
+            if (pendingFrames() == 0) {
+                if (Status more = fillPending(); !more) {
+                    return more;
+                }
+                if (pendingFrames() == 0) {
+                    break;
+                }
+            }
+            const auto n =
+                static_cast<std::uint32_t>(std::min<std::size_t>(pendingFrames(), wanted - filled));
+            for (std::uint32_t c = 0; c < processing_.channelCount; ++c) {
+                std::memcpy(buffer.plane(c) + filled, pending_[c].data() + pendingOffset_,
+                            n * sizeof(float));
+            }
+            pendingOffset_ += n;
+            filled += n;
+            position_ += n;
+            buffer.setFrameLength(filled);
+        }
+        return success();
+    }
+
+    Status write(const PcmBuffer&) override { return notWritable(); }
+    Status close() override {
+        input_.reset();
+        return success();
+    }
+
+  private:
+    std::size_t pendingFrames() const { return pending_[0].size() - pendingOffset_; }
+
+    Status resetConverter() {
+        SwrContext* raw = nullptr;
+        const int rate = decoder_->sample_rate;
+        int status =
+            swr_alloc_set_opts2(&raw, &decoder_->ch_layout, AV_SAMPLE_FMT_FLTP, rate,
+                                &decoder_->ch_layout, decoder_->sample_fmt, rate, 0, nullptr);
+        converter_.reset(raw);
+        if (status < 0 || (status = swr_init(raw)) < 0) {
+            return readError("Could not convert the file's samples", status);
+        }
+        return success();
+    }
+
+    // Decodes the next frame into pending_ (which must be empty of unread frames); leaves it
+    // empty at the end of the file.
+    Status fillPending() {
+        for (auto& plane : pending_) {
+            plane.clear();
+        }
+        pendingOffset_ = 0;
+        while (input_) {
+            int status = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (status == 0) {
+                Status appended = appendFrame();
+                av_frame_unref(frame_.get());
+                if (!appended || pendingFrames() > 0) {
+                    return appended;
+                }
+                continue;
+            }
+            if (status == AVERROR_EOF) {
+                return success();
+            }
+            if (status != AVERROR(EAGAIN)) {
+                return readError("Could not decode the audio file", status);
+            }
+            if (endOfFile_) {
+                return success();  // the decoder was already told the input ended
+            }
+            status = av_read_frame(input_.get(), packet_.get());
+            if (status == AVERROR_EOF) {
+                endOfFile_ = true;
+                status = avcodec_send_packet(decoder_.get(), nullptr);
+            } else if (status < 0) {
+                return readError("Could not read the audio file", status);
+            } else {
+                if (packet_->stream_index == streamIndex_) {
+                    status = avcodec_send_packet(decoder_.get(), packet_.get());
+                    // A damaged packet is skipped, as players do.
+                    if (status == AVERROR_INVALIDDATA) {
+                        status = 0;
+                    }
+                }
+                av_packet_unref(packet_.get());
+            }
+            if (status < 0 && status != AVERROR_EOF) {
+                return readError("Could not decode the audio file", status);
+            }
+        }
+        return success();
+    }
+
+    Status appendFrame() {
+        const int frames = frame_->nb_samples;
+        if (frames <= 0) {
+            return success();
+        }
+        for (auto& plane : pending_) {
+            plane.resize(static_cast<std::size_t>(frames));
+        }
+        std::vector<std::uint8_t*> out(pending_.size());
+        for (std::size_t c = 0; c < pending_.size(); ++c) {
+            out[c] = reinterpret_cast<std::uint8_t*>(pending_[c].data());
+        }
+        const int n = swr_convert(converter_.get(), out.data(), frames,
+                                  const_cast<const std::uint8_t**>(frame_->extended_data), frames);
+        if (n < 0) {
+            return readError("Could not convert the file's samples", n);
+        }
+        for (auto& plane : pending_) {
+            plane.resize(static_cast<std::size_t>(n));
+        }
+        return success();
+    }
+
+    ffmpeg::InputContextPtr input_;
+    int streamIndex_;
+    ffmpeg::CodecContextPtr decoder_;
+    AudioFormat processing_;
+    ffmpeg::PacketPtr packet_;
+    ffmpeg::FramePtr frame_;
+    ffmpeg::SwrPtr converter_;
+    std::vector<std::vector<float>> pending_;
+    std::size_t pendingOffset_ = 0;
+    std::int64_t length_ = 0;
+    std::int64_t position_ = 0;
+    bool endOfFile_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path& path) {
+    ffmpeg::quietLogging();
+    AVFormatContext* raw = nullptr;
+    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (status < 0) {
+        return audioError(
+            AudioErrorCode::fileOpenFailed,
+            "Could not open " + path.filename().string() + ": " + ffmpeg::errorText(status));
+    }
+    ffmpeg::InputContextPtr input(raw);
+    if ((status = avformat_find_stream_info(input.get(), nullptr)) < 0) {
+        return readError("Could not read the audio file's streams", status);
+    }
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (index < 0 || !codec) {
+        return audioError(AudioErrorCode::fileOpenFailed,
+                          path.filename().string() + " holds no audio FFmpeg can decode.");
+    }
+    ffmpeg::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder) {
+        return audioError(AudioErrorCode::outOfMemory, "Out of memory reading audio.");
+    }
+    if ((status = avcodec_parameters_to_context(decoder.get(), input->streams[index]->codecpar)) <
+            0 ||
+        (status = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
+        return readError("Could not open the audio decoder", status);
+    }
+    if (decoder->ch_layout.nb_channels <= 0 || decoder->sample_rate <= 0) {
+        return audioError(AudioErrorCode::fileOpenFailed,
+                          path.filename().string() + " has no valid audio format.");
+    }
+    auto format = AudioFormat::make(
+        decoder->sample_rate, static_cast<std::uint32_t>(decoder->ch_layout.nb_channels), false);
+    if (!format) {
+        return format.error();
+    }
+    auto reader = std::make_unique<FfmpegFileReader>(std::move(input), index, std::move(decoder),
+                                                     format.value());
+    if (Status ready = reader->setUp(); !ready) {
+        return ready.error();
+    }
+    return std::unique_ptr<AudioFile>(std::move(reader));
+}
+
+}  // namespace orvane::audio::detail
