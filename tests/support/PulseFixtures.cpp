@@ -6,11 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 extern char** environ;
 
@@ -83,39 +88,77 @@ Signal constantSignal(float left, float right) {
     };
 }
 
-ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {
-    // A write after pacat ended must fail, not end the test process.
-    std::signal(SIGPIPE, SIG_IGN);
+namespace {
+// Starts `args` with its standard input (`input` true) or output connected to a pipe; returns
+// the child and our end of the pipe.
+std::pair<pid_t, int> spawnWithPipe(std::vector<std::string> args, bool input) {
     int fds[2];
     if (pipe(fds) != 0) {
-        return;
+        return {-1, -1};
     }
+    const int childEnd = input ? fds[0] : fds[1];
+    const int ourEnd = input ? fds[1] : fds[0];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const std::string device = "--device=" + sink;
-    const std::string rateArg = "--rate=" + std::to_string(rate);
-    std::vector<std::string> args{"pacat",
-                                  "--playback",
-                                  "--raw",
-                                  "--format=float32le",
-                                  "--channels=2",
-                                  rateArg,
-                                  device,
-                                  "--latency-msec=20",
-                                  "--client-name=foreign"};
+    posix_spawn_file_actions_adddup2(&actions, childEnd, input ? STDIN_FILENO : STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ourEnd);
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "pacat", &actions, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    pipe_ = fds[1];
+    close(childEnd);
+    return {pid, ourEnd};
+}
+}  // namespace
+
+SinkWaker::SinkWaker(const std::string& sink) {
+    std::tie(pid_, pipe_) = spawnWithPipe(
+        {"parec", "--raw", "--latency-msec=10", "--device=" + sink + ".monitor"}, false);
+    reader_ = std::thread([this] {
+        char buffer[4096];
+        while (read(pipe_, buffer, sizeof buffer) > 0) {
+            flowing_ = true;
+        }
+    });
+}
+
+SinkWaker::~SinkWaker() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+    }
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+    if (pipe_ >= 0) {
+        close(pipe_);
+    }
+    if (pid_ > 0) {
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!flowing_ && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return flowing_;
+}
+
+ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {
+    // A write after pacat ended must fail, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::tie(pid_, pipe_) =
+        spawnWithPipe({"pacat", "--playback", "--raw", "--format=float32le", "--channels=2",
+                       "--rate=" + std::to_string(rate), "--device=" + sink, "--latency-msec=20",
+                       "--client-name=foreign"},
+                      true);
     writer_ = std::thread([this, signal = std::move(signal)] {
         std::vector<float> block(2 * 480);
         std::size_t offset = 0;
@@ -186,6 +229,95 @@ OwnPlayer::~OwnPlayer() {
     running_ = false;
     if (writer_.joinable()) {
         writer_.join();
+    }
+}
+
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+
+PrivatePulseServer::PrivatePulseServer() {
+    char folder[] = "/tmp/orvane-pulse-XXXXXX";
+    if (!mkdtemp(folder)) {
+        return;
+    }
+    dir_ = folder;
+    address_ = "unix:" + dir_ + "/native";
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> config(fopen((dir_ + "/default.pa").c_str(), "w"),
+                                                     fclose);
+        if (!config) {
+            return;
+        }
+        std::fprintf(config.get(),
+                     "load-module module-native-protocol-unix auth-anonymous=1 socket=%s/native\n",
+                     dir_.c_str());
+    }
+    std::vector<std::string> env{"HOME=" + dir_, "PULSE_RUNTIME_PATH=" + dir_,
+                                 "XDG_RUNTIME_DIR=" + dir_, "PATH=/usr/bin:/bin"};
+    std::vector<std::string> args{"pulseaudio",
+                                  "-n",
+                                  "-F",
+                                  dir_ + "/default.pa",
+                                  "--daemonize=no",
+                                  "--exit-idle-time=-1",
+                                  "--log-target=file:" + dir_ + "/log"};
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    for (auto& entry : env) {
+        envp.push_back(entry.data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data()) != 0) {
+        pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 100 && pid_ > 0 && !ready_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ready_ = pactl("info").find("Server Name") != std::string::npos;
+    }
+}
+
+PrivatePulseServer::~PrivatePulseServer() {
+    kill();
+    if (applied_) {
+        if (hadPrevious_) {
+            setenv("PULSE_SERVER", previous_.c_str(), 1);
+        } else {
+            unsetenv("PULSE_SERVER");
+        }
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+}
+
+std::string PrivatePulseServer::pactl(const std::string& args) const {
+    return testing::pactl("-s " + address_ + " " + args);
+}
+
+void PrivatePulseServer::apply() {
+    if (const char* current = std::getenv("PULSE_SERVER")) {
+        previous_ = current;
+        hadPrevious_ = true;
+    }
+    setenv("PULSE_SERVER", address_.c_str(), 1);
+    applied_ = true;
+}
+
+void PrivatePulseServer::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,23 @@ using Signal = std::function<void(float* stereo, std::size_t frames, std::size_t
 Signal sineSignal(double frequency, float amplitude, std::uint32_t rate);
 Signal constantSignal(float left, float right);
 
+// Keeps a null sink rendering at a low latency by recording its monitor from a child process
+// (parec). An idle null sink sleeps for its longest latency, up to seconds, before it notices
+// a new stream; the waker makes a test's streams start at once, as on a real output.
+class SinkWaker {
+  public:
+    explicit SinkWaker(const std::string& sink);
+    ~SinkWaker();
+    // Waits (real time) until the monitor delivers data.
+    bool waitFlowing(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+    std::atomic<bool> flowing_{false};
+    std::thread reader_;
+};
+
 // Plays `signal` through pacat, a child process, into `sink` until destroyed.
 class ForeignPlayer {
   public:
@@ -95,6 +113,38 @@ class OwnPlayer {
     std::atomic<bool> opened_{false};
     std::atomic<bool> decided_{false};
     std::thread writer_;
+};
+
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+
+// A second sound server of the test's own, in a private folder, for cases the shared one must
+// not see (no output at all, a server that goes away). apply() points this process at it;
+// the destructor ends it and restores the previous server.
+class PrivatePulseServer {
+  public:
+    PrivatePulseServer();
+    ~PrivatePulseServer();
+    PrivatePulseServer(const PrivatePulseServer&) = delete;
+    PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
+
+    bool ok() const { return ready_; }
+    const std::string& address() const { return address_; }
+    // pactl against this server.
+    std::string pactl(const std::string& args) const;
+    void apply();
+    // Ends the server at once, as a crash would.
+    void kill();
+
+  private:
+    std::string dir_;
+    std::string address_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+    bool applied_ = false;
+    bool ready_ = false;
+    pid_t pid_ = -1;
 };
 
 }  // namespace orvane::testing
