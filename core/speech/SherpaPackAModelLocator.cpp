@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/text/Unicode.h"
+
 namespace orvane {
 namespace {
 
@@ -82,55 +84,6 @@ std::string withoutTags(std::string_view text) {
                 i = bar + 2;
                 continue;
             }
-        }
-        out.push_back(text[i]);
-        ++i;
-    }
-    return out;
-}
-
-bool isWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// Length in bytes of the Unicode White_Space character at `i`, or 0 when there is none.
-std::size_t whiteSpaceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        return isWhiteSpace(lead) ? 1 : 0;
-    }
-    std::size_t length = lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) {
-        return 0;
-    }
-    char32_t c = lead & (length == 2 ? 0x1F : 0x0F);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    return isWhiteSpace(c) ? length : 0;
-}
-
-// Collapses every white-space run to one space and drops the runs at both ends.
-std::string collapsedAndTrimmed(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (std::size_t length = whiteSpaceLength(text, i)) {
-            pendingSpace = !out.empty();
-            i += length;
-            continue;
-        }
-        if (pendingSpace) {
-            out.push_back(' ');
-            pendingSpace = false;
         }
         out.push_back(text[i]);
         ++i;
@@ -216,7 +169,7 @@ std::string SherpaPackAModelLocator::senseVoiceLanguageCode(std::string_view loc
 }
 
 std::string SherpaPackAModelLocator::cleanTranscript(std::string_view text) {
-    return collapsedAndTrimmed(withoutTags(text));
+    return trimWhiteSpace(collapseWhiteSpace(withoutTags(text)));
 }
 
 }  // namespace orvane

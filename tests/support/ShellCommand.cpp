@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace orvane::testing {
 
@@ -29,6 +30,45 @@ std::string shellQuoted(const std::filesystem::path& path) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return quoted + "'";
+}
+
+}  // namespace orvane::testing
+
+namespace orvane::testing {
+
+ProbedAudio probeAudio(const std::filesystem::path& path) {
+    const auto probe = runShell(
+        "ffprobe -v error -select_streams a:0 -show_entries format=format_name,duration:stream="
+        "codec_name,sample_rate,channels -of default=noprint_wrappers=1 " +
+        shellQuoted(path));
+    ProbedAudio result;
+    result.exitStatus = probe.exitStatus;
+    std::size_t start = 0;
+    while (start < probe.output.size()) {
+        auto end = probe.output.find('\n', start);
+        if (end == std::string::npos) {
+            end = probe.output.size();
+        }
+        const auto line = probe.output.substr(start, end - start);
+        start = end + 1;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const auto key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "format_name") {
+            result.formatName = value;
+        } else if (key == "codec_name") {
+            result.codecName = value;
+        } else if (key == "sample_rate") {
+            result.sampleRate = std::atoi(value.c_str());
+        } else if (key == "channels") {
+            result.channels = std::atoi(value.c_str());
+        } else if (key == "duration") {
+            result.durationSeconds = std::atof(value.c_str());
+        }
+    }
+    return result;
 }
 
 }  // namespace orvane::testing

@@ -17,3 +17,19 @@ CommandOutput runShell(const std::string& commandLine);
 std::string shellQuoted(const std::filesystem::path& path);
 
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+
+// What ffprobe reports about a file's container and first audio stream; exitStatus != 0 when
+// ffprobe could not read it.
+struct ProbedAudio {
+    int exitStatus = -1;
+    std::string formatName;
+    std::string codecName;
+    int sampleRate = 0;
+    int channels = 0;
+    double durationSeconds = 0;
+};
+ProbedAudio probeAudio(const std::filesystem::path& path);
+
+}  // namespace orvane::testing

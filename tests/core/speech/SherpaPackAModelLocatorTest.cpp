@@ -4,28 +4,12 @@
 #include <fstream>
 
 #include "core/speech/SherpaPackAModelLocator.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using orvane::SherpaPackAModelLocator;
 
 namespace {
-
-// A private folder under the system temp folder, removed at the end of the test.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvane-pack.XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 const char* const kPackFiles[] = {"sense-voice-int8/model.int8.onnx", "sense-voice-int8/tokens.txt",
                                   "silero_vad_v5.onnx"};
@@ -43,7 +27,7 @@ void installPack(const fs::path& root, const char* except = nullptr) {
 }  // namespace
 
 TEST(SherpaPackAModelLocator, findsThePackOnlyWhenAllThreeFilesExist) {
-    TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     const fs::path root = temp.path() / "pack";
     const SherpaPackAModelLocator::SearchPlaces places{std::nullopt, std::nullopt,
                                                        temp.path() / "none"};
@@ -64,7 +48,7 @@ TEST(SherpaPackAModelLocator, findsThePackOnlyWhenAllThreeFilesExist) {
 }
 
 TEST(SherpaPackAModelLocator, searchesThePlacesInOrderAndSkipsIncompleteOnes) {
-    TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     const fs::path given = temp.path() / "given", env = temp.path() / "env",
                    resources = temp.path() / "share/orvane", bundled = resources / "models/pack-a",
                    home = temp.path() / "home";
@@ -100,7 +84,7 @@ TEST(SherpaPackAModelLocator, searchesThePlacesInOrderAndSkipsIncompleteOnes) {
 }
 
 TEST(SherpaPackAModelLocator, readsTheEnvironmentAndDataHomeAtEveryLookup) {
-    TempFolder temp;
+    orvane::testing::TemporaryFolder temp;
     setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
     unsetenv("ORVANE_PACK_A_DIR");
     EXPECT_EQ(SherpaPackAModelLocator::defaultInstallDirectory(),

@@ -189,18 +189,13 @@ TEST(AudioFile, writesAacInMpeg4ThatFfprobeReads) {
     }
     ASSERT_TRUE(file.value()->close().ok());
 
-    const auto probe = runShell(
-        "ffprobe -v error -show_entries format=format_name,duration:stream=codec_name,"
-        "sample_rate,channels -of default=noprint_wrappers=1 " +
-        shellQuoted(path));
+    const auto probe = orvane::testing::probeAudio(path);
     ASSERT_EQ(probe.exitStatus, 0);
-    EXPECT_NE(probe.output.find("codec_name=aac"), std::string::npos) << probe.output;
-    EXPECT_NE(probe.output.find("sample_rate=48000"), std::string::npos);
-    EXPECT_NE(probe.output.find("channels=1"), std::string::npos);
-    EXPECT_NE(probe.output.find("format_name=mov,mp4,m4a"), std::string::npos);
-    const auto at = probe.output.find("duration=");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_NEAR(std::stod(probe.output.substr(at + 9)), 1.0, 0.05);
+    EXPECT_EQ(probe.codecName, "aac");
+    EXPECT_EQ(probe.sampleRate, 48000);
+    EXPECT_EQ(probe.channels, 1);
+    EXPECT_EQ(probe.formatName.rfind("mov,mp4,m4a", 0), 0u) << probe.formatName;
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.05);
 
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);

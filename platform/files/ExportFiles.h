@@ -1,0 +1,38 @@
+#pragma once
+// Building a file the user asked for without risking the one already there: the new file is made
+// beside the destination under a hidden temporary name and renamed over it only when complete.
+// Also unique private working folders. Any thread; independent calls do not interfere.
+//
+//   auto partial = files::temporarySiblingPath(destination);
+//   Status written = writeEverything(partial);
+//   if (!written) { files::removeQuietly(partial); return written; }
+//   return files::replaceWithCompleted(partial, destination);
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/Result.h"
+
+namespace orvane::files {
+
+// A fresh, hidden name in the destination's folder: "." + name + "." + UUID + ".part".
+std::filesystem::path temporarySiblingPath(const std::filesystem::path& destination);
+
+// Renames `completed` over `destination` (a file there is replaced; a folder is not). On failure
+// `completed` is removed and `destination` is left as it was.
+Status replaceWithCompleted(const std::filesystem::path& completed,
+                            const std::filesystem::path& destination);
+
+// Copies the bytes of `from` into a new file `to` (which must not exist), created with 0666
+// before the umask.
+Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates `parent`/`prefix`<UUID>, a folder no one else has used, with mode 0700. Fails when the
+// parent is missing or not writable.
+Result<std::filesystem::path> createUniquePrivateDirectory(const std::filesystem::path& parent,
+                                                           const std::string& prefix);
+
+// Removes a file, ignoring failure (a clean-up that may find nothing to do).
+void removeQuietly(const std::filesystem::path& file);
+
+}  // namespace orvane::files

@@ -1,0 +1,85 @@
+#include "platform/speech/Pcm16kStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/speech/PocketSphinxDecoder.h"
+
+namespace orvane::speech {
+namespace {
+
+const audio::AudioFormat& decoderFormat() {
+    static const audio::AudioFormat format =
+        audio::AudioFormat::make(PocketSphinxDecoder::kSampleRate, 1, false).value();
+    return format;
+}
+
+void appendAsInt16(const audio::PcmBuffer& mono, std::vector<std::int16_t>& out) {
+    const float* samples = mono.plane(0);
+    for (std::uint32_t i = 0; i < mono.frameLength(); ++i) {
+        const float clamped = std::clamp(samples[i], -1.0f, 1.0f);
+        out.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0f)));
+    }
+}
+
+}  // namespace
+
+Result<std::vector<std::int16_t>> Pcm16kStream::convert(
+    std::shared_ptr<const audio::PcmBuffer> buffer) {
+    if (!converter_ || !(buffer->format() == converter_->inputFormat())) {
+        auto made = audio::AudioConverter::create(buffer->format(), decoderFormat());
+        if (!made) {
+            return made.error();
+        }
+        converter_ = std::move(made).value();
+    }
+    return pull(
+        [given = false,
+         buffer](audio::InputStatus& status) mutable -> std::shared_ptr<const audio::PcmBuffer> {
+            if (given) {
+                status = audio::InputStatus::noDataNow;
+                return nullptr;
+            }
+            given = true;
+            status = audio::InputStatus::haveData;
+            return buffer;
+        },
+        buffer->frameLength() * (16000.0 / std::max(buffer->format().sampleRate, 1.0)));
+}
+
+Result<std::vector<std::int16_t>> Pcm16kStream::finish() {
+    if (!converter_) {
+        return std::vector<std::int16_t>{};
+    }
+    auto tail = pull(
+        [](audio::InputStatus& status) -> std::shared_ptr<const audio::PcmBuffer> {
+            status = audio::InputStatus::endOfStream;
+            return nullptr;
+        },
+        0);
+    converter_.reset();
+    return tail;
+}
+
+Result<std::vector<std::int16_t>> Pcm16kStream::pull(const audio::InputBlock& input,
+                                                     double expectedFrames) {
+    const auto capacity = static_cast<std::uint32_t>(std::ceil(expectedFrames)) + 256;
+    auto output = audio::PcmBuffer::create(decoderFormat(), capacity);
+    if (!output) {
+        return Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,
+                     "Out of memory converting audio for the speech recognizer."};
+    }
+    std::vector<std::int16_t> samples;
+    for (;;) {
+        auto status = converter_->convert(*output, input);
+        if (!status) {
+            return status.error();
+        }
+        appendAsInt16(*output, samples);
+        if (status.value() != audio::ConvertStatus::haveData) {
+            return samples;
+        }
+    }
+}
+
+}  // namespace orvane::speech

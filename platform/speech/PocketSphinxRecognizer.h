@@ -1,0 +1,31 @@
+#pragma once
+// The system speech recognizer on PocketSphinx (see SpeechRecognizer.h for the threading
+// contract). Each task decodes on its own thread, "com.orvane.speech-recognizer", with a
+// decoder from the process-wide pool.
+
+#include "platform/speech/SpeechRecognizer.h"
+
+namespace orvane::speech {
+
+class PocketSphinxRecognizer final : public SpeechRecognizer,
+                                     public std::enable_shared_from_this<PocketSphinxRecognizer> {
+  public:
+    // Decoded audio per decoder step: 128 ms at 16 kHz.
+    static constexpr std::size_t kChunkSamples = 2048;
+
+    // None unless the identifier's language is English and the model is installed. The
+    // caller owns the result.
+    static std::shared_ptr<PocketSphinxRecognizer> create(const std::string& localeIdentifier);
+
+    bool isAvailable() const override { return true; }
+    bool supportsOnDeviceRecognition() const override { return true; }
+    void setCallbackQueue(std::shared_ptr<dispatch::Queue> queue) override;
+    std::shared_ptr<SpeechRecognitionTask> recognitionTask(
+        std::shared_ptr<SpeechRecognitionRequest> request, ResultHandler handler) override;
+
+  private:
+    PocketSphinxRecognizer() = default;
+    std::shared_ptr<dispatch::Queue> callbackQueue_;
+};
+
+}  // namespace orvane::speech

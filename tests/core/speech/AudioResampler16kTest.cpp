@@ -1,0 +1,129 @@
+#include "core/speech/AudioResampler16k.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+
+#include "core/speech/SherpaASRError.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace orvane;
+
+namespace {
+
+std::shared_ptr<audio::PcmBuffer> constantBuffer(double rate, std::uint32_t channels,
+                                                 std::uint32_t frames,
+                                                 std::vector<float> perChannel) {
+    auto buffer =
+        audio::PcmBuffer::create(audio::AudioFormat::make(rate, channels, false).value(), frames);
+    for (std::uint32_t c = 0; c < channels; ++c) {
+        std::fill(buffer->plane(c), buffer->plane(c) + frames, perChannel[c]);
+    }
+    buffer->setFrameLength(frames);
+    return buffer;
+}
+
+// A 16 kHz mono 16-bit WAV holding exactly `samples`.
+void writeWav16kMono(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(16000);
+    u32(32000);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+}  // namespace
+
+TEST(AudioResampler16k, copiesA16kMonoBufferAsItIs) {
+    auto buffer = constantBuffer(16000.3, 1, 320, {0});
+    for (int i = 0; i < 320; ++i) {
+        buffer->plane(0)[i] = std::sin(i * 0.1f);
+    }
+    auto samples = AudioResampler16k::convertBufferToMono16k(buffer);
+    ASSERT_TRUE(samples.ok());
+    ASSERT_EQ(samples.value().size(), 320u);
+    EXPECT_TRUE(std::equal(samples.value().begin(), samples.value().end(), buffer->plane(0)));
+    EXPECT_TRUE(AudioResampler16k::convertBufferToMono16k(constantBuffer(48000, 2, 0, {0, 0}))
+                    .value()
+                    .empty());
+}
+
+TEST(AudioResampler16k, convertsA48kStereoBufferToMono) {
+    EXPECT_EQ(AudioResampler16k::outputCapacity(48000, 4800), 1664u);
+    EXPECT_EQ(AudioResampler16k::outputCapacity(0, 10), 160064u);  // the rate counts as 1 Hz
+    auto samples =
+        AudioResampler16k::convertBufferToMono16k(constantBuffer(48000, 2, 4800, {0.4f, 0.2f}));
+    ASSERT_TRUE(samples.ok());
+    EXPECT_NEAR(static_cast<double>(samples.value().size()), 1600, 64);
+    // Past the filter's start-up the two channels are averaged.
+    EXPECT_NEAR(samples.value()[800], 0.3f, 0.01f);
+}
+
+TEST(AudioResampler16k, loadsWholeFilesAt16kMono) {
+    orvane::testing::TemporaryFolder temp;
+    const auto sine = temp.path() / "sine.wav";
+    ASSERT_EQ(orvane::testing::runShell("sox -n -r 44100 -c 2 -b 16 " +
+                                        orvane::testing::shellQuoted(sine) +
+                                        " synth 1 sine 440 vol 0.5 2>/dev/null")
+                  .exitStatus,
+              0);
+    auto samples = AudioResampler16k::loadMono16kFloatSamples(sine);
+    ASSERT_TRUE(samples.ok()) << samples.error().description;
+    EXPECT_NEAR(static_cast<double>(samples.value().size()), 16000, 64);
+    int crossings = 0;
+    for (std::size_t i = 1000; i < 15000; ++i) {
+        crossings += (samples.value()[i - 1] < 0) != (samples.value()[i] < 0);
+    }
+    EXPECT_NEAR(crossings, 2 * 440 * 14000 / 16000.0, 4);  // still a 440 Hz tone
+
+    const std::vector<std::int16_t> exact = {0, 1, -1, 16384, -32768, 32767, 1234};
+    writeWav16kMono(temp.path() / "exact.wav", exact);
+    auto loaded = AudioResampler16k::loadMono16kFloatSamples(temp.path() / "exact.wav");
+    ASSERT_TRUE(loaded.ok()) << loaded.error().description;
+    ASSERT_EQ(loaded.value().size(), exact.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        EXPECT_FLOAT_EQ(loaded.value()[i], exact[i] / 32768.0f);
+    }
+
+    writeWav16kMono(temp.path() / "empty.wav", {});
+    auto empty = AudioResampler16k::loadMono16kFloatSamples(temp.path() / "empty.wav");
+    ASSERT_TRUE(empty.ok()) << empty.error().description;
+    EXPECT_TRUE(empty.value().empty());
+}
+
+TEST(AudioResampler16k, passesTheFileErrorOnForAMissingFile) {
+    orvane::testing::TemporaryFolder temp;
+    auto missing = AudioResampler16k::loadMono16kFloatSamples(temp.path() / "missing.wav");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().domain, sherpaasrerror::kDomain);
+    EXPECT_FALSE(missing.error().description.starts_with("Unable to read audio samples:"));
+}
+
+TEST(AudioResampler16k, refusesFilesTooLongForOneBuffer) {
+    // Regression: the frame count was narrowed to 32 bits, overflowing for longer files.
+    constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    EXPECT_EQ(AudioResampler16k::fileBufferCapacity(0).value(), 0u);
+    EXPECT_EQ(AudioResampler16k::fileBufferCapacity(kMax).value(), kMax);
+    for (std::int64_t length : {kMax + 1, std::int64_t{-1}}) {
+        auto refused = AudioResampler16k::fileBufferCapacity(length);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(sherpaasrerror::is(refused.error(), sherpaasrerror::kAudioReadFailed));
+        EXPECT_TRUE(refused.error().description.starts_with("Unable to read audio samples: "));
+    }
+}

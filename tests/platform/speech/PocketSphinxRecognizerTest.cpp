@@ -1,0 +1,210 @@
+#include "platform/speech/PocketSphinxRecognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/PcmBuffer.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/speech/SpeechRecognitionRequest.h"
+#include "tests/support/SpeechClips.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace orvane;
+using namespace orvane::speech;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Collects a task's handler calls and lets the test wait for the last one.
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SpeechRecognitionResult> results;
+    std::optional<Error> error;
+    bool callbackWasOnQueue = true;
+
+    ResultHandler handler(std::shared_ptr<dispatch::Queue> expectedQueue = nullptr) {
+        return [this, expectedQueue](const std::optional<SpeechRecognitionResult>& result,
+                                     const std::optional<Error>& failure) {
+            std::lock_guard lock(mutex);
+            if (expectedQueue && !expectedQueue->isCurrent()) {
+                callbackWasOnQueue = false;
+            }
+            if (result) {
+                results.push_back(*result);
+            }
+            if (failure) {
+                error = failure;
+            }
+            changed.notify_all();
+        };
+    }
+    bool waitForEnd(std::chrono::seconds timeout = 60s) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(
+            lock, timeout, [&] { return error || (!results.empty() && results.back().isFinal); });
+    }
+    bool hasPartial() {
+        std::lock_guard lock(mutex);
+        for (const auto& r : results) {
+            if (!r.isFinal && !r.formattedString.empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+bool mentionsTheSentence(const std::string& text) {
+    return text.find("hello") != std::string::npos || text.find("world") != std::string::npos ||
+           text.find("test") != std::string::npos;
+}
+
+std::shared_ptr<audio::PcmBuffer> silence(double sampleRate, std::uint32_t frames) {
+    auto buffer =
+        audio::PcmBuffer::create(audio::AudioFormat::make(sampleRate, 1, false).value(), frames);
+    buffer->setFrameLength(frames);
+    return buffer;
+}
+
+}  // namespace
+
+TEST(PocketSphinxRecognizer, isAvailableForEnglishLocalesOnly) {
+    for (const char* english : {"en-US", "en-GB", "en_AU", "EN", "en"}) {
+        auto recognizer = makeSystemSpeechRecognizer(english);
+        ASSERT_TRUE(recognizer) << english;
+        EXPECT_TRUE(recognizer->isAvailable());
+        EXPECT_TRUE(recognizer->supportsOnDeviceRecognition());
+    }
+    for (const char* other : {"zh-Hans", "fr-FR", "ja-JP", "eng", "e", ""}) {
+        EXPECT_FALSE(makeSystemSpeechRecognizer(other)) << other;
+    }
+    EXPECT_EQ(authorizationStatus(), AuthorizationStatus::authorized);
+}
+
+TEST(PocketSphinxRecognizer, bufferRequestGivesPartialsThenAFinalWhenSpeechEnds) {
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
+                                                orvane::testing::kSpokenSentence, 1.0, 48000, 2);
+    ASSERT_FALSE(clip.empty());
+    auto recognizer = makeSystemSpeechRecognizer("en-US");
+    auto queue = dispatch::SerialQueue::create("com.orvane.test-speech-results");
+    recognizer->setCallbackQueue(queue);
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    request->shouldReportPartialResults = true;
+    Outcome outcome;
+    auto task = recognizer->recognitionTask(request, outcome.handler(queue));
+    ASSERT_TRUE(
+        orvane::testing::feedClip(clip, 480, [&](auto buffer) { request->append(*buffer); }));
+
+    ASSERT_TRUE(outcome.waitForEnd());  // a final before endAudio: the decoder left speech
+    std::lock_guard lock(outcome.mutex);
+    EXPECT_FALSE(outcome.error) << outcome.error->description;
+    ASSERT_FALSE(outcome.results.empty());
+    EXPECT_TRUE(outcome.results.back().isFinal);
+    EXPECT_TRUE(mentionsTheSentence(outcome.results.back().formattedString))
+        << outcome.results.back().formattedString;
+    EXPECT_GE(outcome.results.size(), 2u) << "expected at least one partial";
+    EXPECT_TRUE(outcome.callbackWasOnQueue);
+    for (std::size_t i = 1; i + 1 < outcome.results.size(); ++i) {
+        EXPECT_NE(outcome.results[i].formattedString, outcome.results[i - 1].formattedString);
+    }
+}
+
+TEST(PocketSphinxRecognizer, endOfAudioGivesTheFinalOrNoSpeech) {
+    orvane::testing::TemporaryFolder temp;
+    struct Case {
+        const char* text;
+        bool speech;
+    };
+    for (const Case& c : {Case{orvane::testing::kSpokenSentence, true}, Case{"", false}}) {
+        SCOPED_TRACE(c.text);
+        // No trailing silence: the utterance only ends with the audio.
+        auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav", c.text,
+                                                    c.speech ? 0 : 2, 16000, 1);
+        ASSERT_FALSE(clip.empty());
+        auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+        Outcome outcome;
+        auto task =
+            makeSystemSpeechRecognizer("en-US")->recognitionTask(request, outcome.handler());
+        ASSERT_TRUE(
+            orvane::testing::feedClip(clip, 1600, [&](auto buffer) { request->append(*buffer); }));
+        request->endAudio();
+        ASSERT_TRUE(outcome.waitForEnd());
+        std::lock_guard lock(outcome.mutex);
+        if (c.speech) {
+            ASSERT_FALSE(outcome.results.empty());
+            EXPECT_TRUE(mentionsTheSentence(outcome.results.back().formattedString));
+            for (const auto& result : outcome.results) {
+                EXPECT_TRUE(result.isFinal);  // partial results were not asked for
+            }
+        } else {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code, errorcode::kNoSpeech);
+            EXPECT_TRUE(outcome.results.empty());
+        }
+    }
+}
+
+TEST(PocketSphinxRecognizer, fileRequestJoinsUtterancesIntoOneFinal) {
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
+                                                orvane::testing::kSpokenSentence, 1.0, 22050, 1);
+    ASSERT_FALSE(clip.empty());
+    auto request = std::make_shared<SpeechURLRecognitionRequest>(clip);
+    request->shouldReportPartialResults = true;
+    Outcome outcome;
+    auto task = makeSystemSpeechRecognizer("en-US")->recognitionTask(request, outcome.handler());
+    ASSERT_TRUE(outcome.waitForEnd());
+    std::lock_guard lock(outcome.mutex);
+    ASSERT_FALSE(outcome.results.empty());
+    const auto& final = outcome.results.back();
+    EXPECT_TRUE(final.isFinal);
+    EXPECT_NE(final.formattedString.find("hello"), std::string::npos) << final.formattedString;
+    EXPECT_EQ(std::count_if(outcome.results.begin(), outcome.results.end(),
+                            [](const auto& r) { return r.isFinal; }),
+              1);
+
+    Outcome missing;
+    auto failed = makeSystemSpeechRecognizer("en-US")->recognitionTask(
+        std::make_shared<SpeechURLRecognitionRequest>(temp.path() / "missing.wav"),
+        missing.handler());
+    ASSERT_TRUE(missing.waitForEnd());
+    std::lock_guard missingLock(missing.mutex);
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->code, errorcode::kAudioUnreadable);
+}
+
+TEST(PocketSphinxRecognizer, cancelEndsTheTaskSilentlyAndWithoutWaiting) {
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    Outcome outcome;
+    auto task = makeSystemSpeechRecognizer("en-US")->recognitionTask(request, outcome.handler());
+    request->append(*silence(16000, 16000));
+    task->cancel();
+    EXPECT_TRUE(task->isCancelled());
+    request->endAudio();  // would give the no-speech error if the task were still running
+    task.reset();
+    std::unique_lock lock(outcome.mutex);
+    EXPECT_FALSE(outcome.changed.wait_for(lock, 500ms, [&] { return outcome.error.has_value(); }));
+    EXPECT_TRUE(outcome.results.empty());
+}
+
+TEST(SpeechAudioBufferRecognitionRequest, dropsTheOldestAudioBeyondThirtySeconds) {
+    SpeechAudioBufferRecognitionRequest request;
+    auto second = silence(48000, 48000);
+    for (int i = 0; i < 35; ++i) {
+        second->plane(0)[0] = static_cast<float>(i);
+        request.append(*second);
+    }
+    request.append(*silence(48000, 0));  // empty buffers are ignored
+    EXPECT_DOUBLE_EQ(request.droppedSeconds(), 5.0);
+    request.endAudio();
+    auto taken = request.waitAndTake([] { return false; });
+    EXPECT_TRUE(taken.ended);
+    ASSERT_EQ(taken.buffers.size(), 30u);
+    EXPECT_EQ(taken.buffers.front()->plane(0)[0], 5.0f);  // the newest 30 s are kept
+    EXPECT_EQ(taken.buffers.back()->plane(0)[0], 34.0f);
+}
