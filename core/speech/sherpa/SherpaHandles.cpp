@@ -30,18 +30,27 @@ constexpr char kTrialRecognizerLoaded = 'R';
 
 enum class TrialOutcome { loaded, recognizerFailed, vadFailed };
 
+// An exception the library lets out counts as a failed creation.
 RecognizerPtr makeRecognizer(const SherpaPackAModels& models, int32_t numThreads,
-                             const std::string& language) {
-    CStringArena arena;
-    const SherpaOnnxOfflineRecognizerConfig config =
-        recognizerConfig(models, numThreads, language, arena);
-    return RecognizerPtr(SherpaOnnxCreateOfflineRecognizer(&config));
+                             const std::string& language) noexcept {
+    try {
+        CStringArena arena;
+        const SherpaOnnxOfflineRecognizerConfig config =
+            recognizerConfig(models, numThreads, language, arena);
+        return RecognizerPtr(SherpaOnnxCreateOfflineRecognizer(&config));
+    } catch (...) {
+        return nullptr;
+    }
 }
 
-VadPtr makeVad(const SherpaPackAModels& models) {
-    CStringArena arena;
-    const SherpaOnnxVadModelConfig config = vadConfig(models, arena);
-    return VadPtr(SherpaOnnxCreateVoiceActivityDetector(&config, kVadBufferSeconds));
+VadPtr makeVad(const SherpaPackAModels& models) noexcept {
+    try {
+        CStringArena arena;
+        const SherpaOnnxVadModelConfig config = vadConfig(models, arena);
+        return VadPtr(SherpaOnnxCreateVoiceActivityDetector(&config, kVadBufferSeconds));
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 // Identity of the three files as they are now: a changed or replaced file is tried again.
@@ -60,30 +69,38 @@ std::string fileIdentity(const SherpaPackAModels& models, int32_t numThreads) {
     return key;
 }
 
+// The child's whole life: an exception the library lets out must end the child here, never
+// unwind into the copy of the caller's code it shares.
 [[noreturn]] void runTrialInChild(const SherpaPackAModels& models, int32_t numThreads,
-                                  const std::string& language, int reportFd) {
-    // A second of silence through both handles: some broken files only fail once decoding runs
-    // (a malformed token list, for one).
-    const std::vector<float> silence(16000, 0.0f);
-    RecognizerPtr recognizer = makeRecognizer(models, numThreads, language);
-    if (!recognizer) {
-        _exit(kTrialRecognizerFailed);
+                                  const std::string& language, int reportFd) noexcept {
+    bool recognizerLoaded = false;
+    try {
+        // A second of silence through both handles: some broken files only fail once decoding runs
+        // (a malformed token list, for one).
+        const std::vector<float> silence(16000, 0.0f);
+        RecognizerPtr recognizer = makeRecognizer(models, numThreads, language);
+        if (!recognizer) {
+            _exit(kTrialRecognizerFailed);
+        }
+        if (StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer.get())}) {
+            SherpaOnnxAcceptWaveformOffline(stream.get(), 16000, silence.data(),
+                                            static_cast<int32_t>(silence.size()));
+            SherpaOnnxDecodeOfflineStream(recognizer.get(), stream.get());
+            RecognizerResultPtr result{SherpaOnnxGetOfflineStreamResult(stream.get())};
+        }
+        recognizerLoaded = true;
+        (void)!::write(reportFd, &kTrialRecognizerLoaded, 1);
+        VadPtr vad = makeVad(models);
+        if (!vad) {
+            _exit(kTrialVadFailed);
+        }
+        for (std::size_t offset = 0; offset + 512 <= silence.size(); offset += 512) {
+            SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad.get(), silence.data() + offset, 512);
+        }
+        SherpaOnnxVoiceActivityDetectorFlush(vad.get());
+    } catch (...) {
+        _exit(recognizerLoaded ? kTrialVadFailed : kTrialRecognizerFailed);
     }
-    if (StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer.get())}) {
-        SherpaOnnxAcceptWaveformOffline(stream.get(), 16000, silence.data(),
-                                        static_cast<int32_t>(silence.size()));
-        SherpaOnnxDecodeOfflineStream(recognizer.get(), stream.get());
-        RecognizerResultPtr result{SherpaOnnxGetOfflineStreamResult(stream.get())};
-    }
-    (void)!::write(reportFd, &kTrialRecognizerLoaded, 1);
-    VadPtr vad = makeVad(models);
-    if (!vad) {
-        _exit(kTrialVadFailed);
-    }
-    for (std::size_t offset = 0; offset + 512 <= silence.size(); offset += 512) {
-        SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad.get(), silence.data() + offset, 512);
-    }
-    SherpaOnnxVoiceActivityDetectorFlush(vad.get());
     _exit(0);
 }
 

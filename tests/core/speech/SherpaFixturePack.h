@@ -1,8 +1,8 @@
 #pragma once
-// The generated test model pack (a tiny SenseVoice-shaped recognizer whose every speech segment
-// reads "hello world", and the real Silero VAD v5 model), and copies of it with one file broken.
+// The generated test model pack (a tiny SenseVoice-shaped recognizer that reads every speech
+// segment as "hello world hello ...", a word per 0.48 s begun, and the real Silero VAD v5 model),
+// and copies of it to break one file of.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +11,17 @@
 
 namespace orvane::testing {
 
-inline constexpr const char* kFixtureText = "hello world";
+// True for the texts the fixture recognizer gives: "hello", "hello world", "hello world hello"...
+inline bool isFixtureText(const std::string& text) {
+    std::string expected = "hello";
+    for (int words = 1; expected.size() <= text.size(); ++words) {
+        if (expected == text) {
+            return true;
+        }
+        expected += words % 2 == 1 ? " world" : " hello";
+    }
+    return false;
+}
 
 inline SherpaPackAModels fixturePack() {
     const std::filesystem::path root = ORVANE_FIXTURE_PACK;
@@ -19,24 +29,6 @@ inline SherpaPackAModels fixturePack() {
                              (root / "sense-voice-int8" / "tokens.txt").string(),
                              (root / "silero_vad_v5.onnx").string()};
 }
-
-// A private folder under the system temp folder, removed at the end of the test.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvane-sherpa.XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // A copy of the fixture pack in `root`; the caller then breaks one of its files.
 inline SherpaPackAModels copyFixturePack(const std::filesystem::path& root) {

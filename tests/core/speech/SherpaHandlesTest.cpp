@@ -7,6 +7,7 @@
 
 #include "core/speech/SherpaASRError.h"
 #include "tests/core/speech/SherpaFixturePack.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane {
 namespace {
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 using testing::copyFixturePack;
 using testing::fixturePack;
 using testing::overwriteFile;
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 
 TEST(SherpaHandles, reportsThePinnedRuntimeVersions) {
     EXPECT_EQ(sherpa::sherpaVersion(), "2.0.3");
@@ -92,7 +93,7 @@ TEST(SherpaHandles, brokenPackFailsWithTheCreationErrorAndTheProcessGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        TemporaryFolder folder("orvane-sherpa");
         const SherpaPackAModels pack = copyFixturePack(folder.path());
         c.breakPack(pack);
         auto handles = sherpa::createHandles(pack, 1, "auto");

@@ -1,0 +1,18 @@
+#pragma once
+// Maps libcurl's transfer results onto the URL error codes callers test for. Internal to the
+// HTTP layer; pure function.
+
+#include <curl/curl.h>
+
+#include <string_view>
+
+#include "platform/base/Error.h"
+
+namespace orvane::http {
+
+// `detail` is curl's error buffer for the transfer (may be empty); it is appended to the text.
+Error errorFromCurl(CURLcode code, std::string_view detail);
+
+Error cancelledError();
+
+}  // namespace orvane::http

@@ -1,0 +1,348 @@
+#include "platform/http/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/http/CurlErrors.h"
+
+namespace orvane::http {
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isTokenCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7f &&
+           std::string_view("()<>@,;:\\\"/[]?={}").find(c) == std::string_view::npos;
+}
+
+bool isToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
+}
+
+Error badRequest(std::string description) {
+    return urlerror::make(urlerror::kBadURL, std::move(description));
+}
+
+// A line break in a value would end the field early and let the rest pose as further header
+// fields or a second request. The value itself is not quoted: it may be a secret.
+Status validate(const HttpRequest& request) {
+    if (!isToken(request.method)) {
+        return badRequest("The request method is not valid.");
+    }
+    for (const auto& [name, value] : request.headers) {
+        if (!isToken(name)) {
+            return badRequest("The header name \"" + name + "\" is not valid.");
+        }
+        if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            return badRequest("The value of the header \"" + name + "\" contains a line break.");
+        }
+    }
+    return success();
+}
+
+}  // namespace
+
+struct HttpTask::State {
+    HttpRequest request;
+    std::shared_ptr<dispatch::Queue> queue;
+    HttpSession::Completion completion;
+    std::weak_ptr<HttpSession::Engine> engine;
+    std::atomic<bool> cancelled{false};
+
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, HeaderListDeleter> headerList;
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+using StatePtr = std::shared_ptr<HttpTask::State>;
+
+// Posts the one completion of `state`. A cancel() that lands before the completion runs wins,
+// so callers never see a result after cancelling.
+void finish(const StatePtr& state, Result<HttpResponse> result) {
+    state->easy.reset();
+    state->headerList.reset();
+    auto queue = state->queue;
+    queue->async([state, result = std::move(result)]() mutable {
+        auto completion = std::move(state->completion);
+        state->completion = nullptr;
+        if (!completion) {
+            return;
+        }
+        if (state->cancelled.load()) {
+            completion(cancelledError());
+        } else {
+            completion(std::move(result));
+        }
+    });
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+    auto* state = static_cast<HttpTask::State*>(context);
+    state->response.body.append(data, size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+    auto* state = static_cast<HttpTask::State*>(context);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        state->response.headers.clear();  // a new response begins (after an interim one)
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+            value.remove_suffix(1);
+        }
+        state->response.headers.emplace_back(std::string(line.substr(0, colon)),
+                                             std::string(value));
+    }
+    return size * count;
+}
+
+Status configure(HttpTask::State& state) {
+    if (Status valid = validate(state.request); !valid) {
+        return valid;
+    }
+    state.easy.reset(curl_easy_init());
+    if (!state.easy) {
+        return urlerror::make(urlerror::kUnknown, "The request could not be created.");
+    }
+    CURL* easy = state.easy.get();
+    const HttpRequest& request = state.request;
+
+    auto append = [&state](const std::string& line) {
+        // curl_slist_append returns the same list with the line added, or null and leaves it.
+        if (curl_slist* grown = curl_slist_append(state.headerList.get(), line.c_str())) {
+            state.headerList.release();
+            state.headerList.reset(grown);
+            return true;
+        }
+        return false;
+    };
+    bool hasExpect = false;
+    bool appended = true;
+    for (const auto& [name, value] : request.headers) {
+        hasExpect = hasExpect || sameHeaderName(name, "Expect");
+        // "Name:" with nothing after it would remove the field; "Name;" sends it empty.
+        appended = appended && append(value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (!hasExpect) {
+        appended = appended && append("Expect:");  // no 100-continue round trip
+    }
+    if (!appended) {
+        return urlerror::make(urlerror::kUnknown, "The request could not be created.");
+    }
+
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state.errorBuffer);
+    if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK ||
+        request.url.find('\0') != std::string::npos) {
+        return urlerror::make(urlerror::kUnsupportedURL, "unsupported URL");
+    }
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+
+    if (request.method == "GET" && request.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        if (request.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    }
+    return success();
+}
+
+Result<HttpResponse> outcome(HttpTask::State& state, CURLcode code) {
+    if (code != CURLE_OK) {
+        return errorFromCurl(code, state.errorBuffer);
+    }
+    long status = 0;
+    curl_easy_getinfo(state.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    state.response.statusCode = status;
+    return std::move(state.response);
+}
+
+}  // namespace
+
+struct HttpSession::Engine {
+    std::mutex mutex;
+    std::vector<StatePtr> incoming;  // guarded by mutex
+    bool stopping = false;           // guarded by mutex
+    std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::map<CURL*, StatePtr> active;  // worker thread only
+    std::thread worker;
+
+    Engine() {
+        initCurlOnce();
+        multi.reset(curl_multi_init());
+    }
+
+    // The one libcurl call that is safe from any thread while the worker polls.
+    void wake() { curl_multi_wakeup(multi.get()); }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake();
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
+        } else if (worker.joinable()) {
+            worker.join();
+        }
+    }
+
+    void remove(std::map<CURL*, StatePtr>::iterator it, Result<HttpResponse> result) {
+        curl_multi_remove_handle(multi.get(), it->first);
+        StatePtr state = std::move(it->second);
+        active.erase(it);
+        finish(state, std::move(result));
+    }
+
+    void run() {
+        dispatch::setCurrentThreadName("com.orvane.http");
+        for (;;) {
+            std::vector<StatePtr> arrived;
+            bool stop = false;
+            {
+                std::lock_guard lock(mutex);
+                arrived.swap(incoming);
+                stop = stopping;
+            }
+            for (auto& state : arrived) {
+                if (stop || state->cancelled.load()) {
+                    finish(state, cancelledError());
+                } else if (curl_multi_add_handle(multi.get(), state->easy.get()) != CURLM_OK) {
+                    finish(state, urlerror::make(urlerror::kUnknown, "The request failed."));
+                } else {
+                    active.emplace(state->easy.get(), std::move(state));
+                }
+            }
+            for (auto it = active.begin(); it != active.end();) {
+                auto next = std::next(it);
+                if (stop || it->second->cancelled.load()) {
+                    remove(it, cancelledError());
+                }
+                it = next;
+            }
+            if (stop) {
+                return;
+            }
+            int running = 0;
+            curl_multi_perform(multi.get(), &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                const CURLcode code = message->data.result;
+                auto it = active.find(message->easy_handle);
+                if (it != active.end()) {
+                    Result<HttpResponse> result = outcome(*it->second, code);
+                    remove(it, std::move(result));
+                }
+            }
+            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        }
+    }
+};
+
+void HttpTask::cancel() {
+    if (state_->cancelled.exchange(true)) {
+        return;
+    }
+    if (auto engine = state_->engine.lock()) {
+        engine->wake();
+    }
+}
+
+std::shared_ptr<HttpSession> HttpSession::shared() {
+    // Never destroyed: requests may still be finishing while static objects are torn down.
+    static auto* session = new std::shared_ptr<HttpSession>(create());
+    return *session;
+}
+
+std::shared_ptr<HttpSession> HttpSession::create() {
+    return std::shared_ptr<HttpSession>(new HttpSession());
+}
+
+HttpSession::HttpSession() : engine_(std::make_shared<Engine>()) {
+    engine_->worker = std::thread([engine = engine_.get()] { engine->run(); });
+}
+
+HttpSession::~HttpSession() {
+    engine_->stop();
+}
+
+std::shared_ptr<HttpTask> HttpSession::send(HttpRequest request,
+                                            std::shared_ptr<dispatch::Queue> completionQueue,
+                                            Completion completion) {
+    auto state = std::make_shared<HttpTask::State>();
+    state->request = std::move(request);
+    state->queue = std::move(completionQueue);
+    state->completion = std::move(completion);
+    state->engine = engine_;
+    auto task = std::make_shared<HttpTask>(state);
+
+    if (Status configured = configure(*state); !configured) {
+        finish(state, configured.error());
+        return task;
+    }
+    if (!engine_->multi) {
+        finish(state, urlerror::make(urlerror::kUnknown, "The HTTP client could not start."));
+        return task;
+    }
+    {
+        std::lock_guard lock(engine_->mutex);
+        engine_->incoming.push_back(state);
+    }
+    engine_->wake();
+    return task;
+}
+
+}  // namespace orvane::http
