@@ -18,7 +18,19 @@ endfunction()
 function(orvane_add_test target)
     cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+    # Files named *PulseTest.cpp listen to everything the one private sound server plays, so
+    # their tests go into a second binary whose tests run alone (RUN_SERIAL), labelled "pulse".
+    set(serial_sources ${sources})
+    list(FILTER serial_sources INCLUDE REGEX "PulseTest\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "PulseTest\\.cpp$")
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    if(serial_sources)
+        add_executable(${target}_pulse ${serial_sources})
+        target_link_libraries(${target}_pulse
+            PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${target}_pulse DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS pulse)
+    endif()
 endfunction()

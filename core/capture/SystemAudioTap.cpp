@@ -1,0 +1,218 @@
+#include "core/capture/SystemAudioTap.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <span>
+
+#include "core/capture/Downmix.h"
+#include "platform/dispatch/GlobalQueue.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/Semaphore.h"
+#include "platform/pulse/PulseAudioTap.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* kQueueLabel = "com.orvane.system-audio-tap";
+constexpr const char* kClientName = "Orvane System Audio";
+constexpr SystemAudioTap::Status kNoFormat = -1;
+
+SilenceWatch::Clock realClock() {
+    return [] { return dispatch::TimePoint(std::chrono::steady_clock::now().time_since_epoch()); };
+}
+
+// Runs `task` on the main queue and waits for it.
+void syncOnMain(const dispatch::Task& task) {
+    auto done = std::make_shared<dispatch::Semaphore>();
+    dispatch::mainQueue()->async([&task, done] {
+        task();
+        done->signal();
+    });
+    done->wait();
+}
+
+}  // namespace
+
+std::shared_ptr<SystemAudioTap> SystemAudioTap::create(SilenceWatch::Clock clock) {
+    return std::shared_ptr<SystemAudioTap>(
+        new SystemAudioTap(clock ? std::move(clock) : realClock()));
+}
+
+SystemAudioTap::SystemAudioTap(SilenceWatch::Clock clock)
+    : watch_(std::move(clock)), queue_(dispatch::SerialQueue::create(kQueueLabel)) {}
+
+SystemAudioTap::~SystemAudioTap() {
+    // Normally stop() has torn the device down. If not, the last owner may be the capture
+    // thread itself, which must not close its own connection: close it elsewhere.
+    if (device_) {
+        dispatch::globalQueue(dispatch::Priority::utility)
+            ->async([device = std::shared_ptr<pulse::PulseAudioTap>(std::move(device_))] {});
+    }
+}
+
+void SystemAudioTap::start(Completion completion) {
+    queue_->async([self = shared_from_this(), completion = std::move(completion)]() mutable {
+        self->watch_.reset();
+        const Status status = self->build();
+        if (status != 0) {
+            self->teardown();
+        } else {
+            self->running_ = true;
+            self->listening_ = true;
+        }
+        dispatch::mainQueue()->async(
+            [completion = std::move(completion), status, self] { completion(status); });
+    });
+}
+
+void SystemAudioTap::stop() {
+    queue_->async([self = shared_from_this()] {
+        self->running_ = false;
+        self->watch_.markStopped();
+        self->listening_ = false;
+        self->teardown();
+    });
+}
+
+SystemAudioTap::Status SystemAudioTap::build() {
+    const std::uint64_t generation = ++generation_;
+    std::weak_ptr<SystemAudioTap> weak = weak_from_this();
+    auto device = pulse::PulseAudioTap::connect(
+        kClientName, getpid(),
+        [weak, generation] {
+            if (auto self = weak.lock()) {
+                self->queue_->async([weak, generation] {
+                    if (auto tap = weak.lock()) {
+                        tap->rebuildAfterChange(generation);
+                    }
+                });
+            }
+        },
+        [weak, generation](int) {
+            if (auto self = weak.lock()) {
+                self->queue_->async([weak, generation] {
+                    if (auto tap = weak.lock()) {
+                        tap->rebuildAfterChange(generation);
+                    }
+                });
+            }
+        });
+    if (!device) {
+        return static_cast<Status>(device.error().code);
+    }
+    device_ = std::move(device).value();
+
+    auto output = device_->defaultOutput();
+    if (!output) {
+        return static_cast<Status>(output.error().code);
+    }
+    const double rate = output.value().sampleRate;
+    auto tapFormat = audio::AudioFormat::make(rate, pulse::PulseAudioTap::kChannels, true);
+    auto monoFormat = audio::AudioFormat::make(rate, 1, false);
+    if (!tapFormat || !monoFormat) {
+        return kNoFormat;
+    }
+
+    if (onFormat) {
+        syncOnMain([this, &monoFormat] {
+            if (onFormat) {
+                onFormat(monoFormat.value());
+            }
+        });
+    }
+
+    auto started = device_->start(
+        output.value(), [weak, tap = tapFormat.value(), mono = monoFormat.value()](
+                            const float* samples, std::uint32_t frames) {
+            if (auto self = weak.lock()) {
+                self->ioCycle(samples, frames, tap, mono);
+            }
+        });
+    if (!started) {
+        return static_cast<Status>(started.error().code);
+    }
+    return 0;
+}
+
+void SystemAudioTap::teardown() {
+    device_.reset();
+}
+
+void SystemAudioTap::rebuildAfterChange(std::uint64_t generation) {
+    if (generation != generation_ || !listening_ || !running_ || watch_.stopped()) {
+        return;
+    }
+    teardown();
+    const Status status = build();
+    if (status == 0) {
+        return;
+    }
+    running_ = false;
+    teardown();
+    deliverOnMain([status](SystemAudioTap& tap) {
+        if (tap.onLost) {
+            tap.onLost(status);
+        }
+    });
+}
+
+void SystemAudioTap::ioCycle(const float* samples, std::uint32_t frames,
+                             const audio::AudioFormat& tapFormat,
+                             const audio::AudioFormat& monoFormat) {
+    auto callback = onBuffer.get();
+    if (!callback || frames == 0) {
+        return;
+    }
+    float* plane = const_cast<float*>(samples);
+    auto input = audio::PcmBuffer::wrap(tapFormat, std::span<float* const>(&plane, 1), frames);
+    if (!input) {
+        return;
+    }
+    auto mono = audio::PcmBuffer::create(monoFormat, frames);
+    if (!mono || mono->planeCount() != 1) {
+        return;
+    }
+    mono->setFrameLength(frames);
+    const bool sound = downmixToMono(input->planes(), tapFormat.channelCount,
+                                     tapFormat.interleaved, frames, mono->plane(0));
+    switch (watch_.noteFrames(sound)) {
+        case SilenceWatch::Step::reportRecovery:
+            deliverOnMain([](SystemAudioTap& tap) {
+                if (tap.watch_.claimRecovery() && tap.onSoundRecovered) {
+                    tap.onSoundRecovered();
+                }
+            });
+            break;
+        case SilenceWatch::Step::checkPermission:
+            queue_->async([self = shared_from_this()] { self->checkPermission(); });
+            break;
+        case SilenceWatch::Step::none:
+            break;
+    }
+    (*callback)(mono);
+}
+
+void SystemAudioTap::checkPermission() {
+    const bool raise = watch_.permissionCheck([this] {
+        return device_ && device_->othersOutputting();
+    });
+    if (!raise) {
+        return;
+    }
+    deliverOnMain([](SystemAudioTap& tap) {
+        if (tap.onSilentPermissionHint) {
+            tap.onSilentPermissionHint();
+        }
+        if (tap.watch_.recoveryAfterHint() && tap.onSoundRecovered) {
+            tap.onSoundRecovered();
+        }
+    });
+}
+
+void SystemAudioTap::deliverOnMain(std::function<void(SystemAudioTap&)> call) {
+    dispatch::mainQueue()->async(
+        [self = shared_from_this(), call = std::move(call)] { call(*self); });
+}
+
+}  // namespace orvane

@@ -1,0 +1,75 @@
+#pragma once
+// Captures everything the computer plays except this process's own output, as mono float
+// buffers at the default output's rate. One tap per capture run: create it, fill the callbacks
+// on the main thread, start() once, stop() at the end of the run.
+//
+// Threads: start() and stop() may be called from any thread; the work runs on the tap's serial
+// queue "com.orvane.system-audio-tap". onBuffer runs on the capture thread; every other callback
+// and the start completion run on the main queue. onFormat is called synchronously on the main
+// queue while the tap builds, so the main thread must never wait synchronously for the tap.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/capture/CallbackHolder.h"
+#include "core/capture/SilenceWatch.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/PcmBuffer.h"
+#include "platform/dispatch/SerialQueue.h"
+
+namespace orvane {
+namespace pulse {
+class PulseAudioTap;
+}
+
+class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap> {
+public:
+    using Status = std::int32_t;  // 0 runs; -1 no format or default output; else the server's
+    using Completion = std::function<void(Status)>;
+
+    // The caller owns the tap. `clock` times the silence rules (real time by default).
+    static std::shared_ptr<SystemAudioTap> create(SilenceWatch::Clock clock = nullptr);
+    ~SystemAudioTap();
+
+    // The mono format, told at every build.
+    std::function<void(const audio::AudioFormat&)> onFormat;
+    // Each mono buffer, on the capture thread; may be replaced while the tap runs.
+    CallbackHolder<void(const std::shared_ptr<audio::PcmBuffer>&)> onBuffer;
+    // A rebuild after a change of default output failed, or the sound server went away.
+    std::function<void(Status)> onLost;
+    // The input stayed exactly zero for 3 s while another process played.
+    std::function<void()> onSilentPermissionHint;
+    // Sound arrived after the hint.
+    std::function<void()> onSoundRecovered;
+
+    // Builds the capture and calls `completion` with the status on the main queue.
+    void start(Completion completion);
+    // Tears the capture down. The callbacks stay set.
+    void stop();
+
+    bool isRunningForTesting() const { return running_; }
+
+private:
+    explicit SystemAudioTap(SilenceWatch::Clock clock);
+    Status build();
+    void teardown();
+    void rebuildAfterChange(std::uint64_t generation);
+    void ioCycle(const float* samples, std::uint32_t frames, const audio::AudioFormat& tapFormat,
+                 const audio::AudioFormat& monoFormat);
+    void checkPermission();
+    void deliverOnMain(std::function<void(SystemAudioTap&)> call);
+
+    SilenceWatch watch_;
+    std::shared_ptr<dispatch::SerialQueue> queue_;
+    // Touched only on queue_.
+    std::unique_ptr<pulse::PulseAudioTap> device_;
+    bool listening_ = false;
+    std::uint64_t generation_ = 0;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace orvane

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/capture/SystemAudioTap.h"
+#include "tests/support/ManualMainQueue.h"
+#include "tests/support/PulseFixtures.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the tap handed out, gathered from the capture thread.
+struct Captured {
+    std::mutex mutex;
+    std::vector<float> samples;
+    std::vector<audio::AudioFormat> formats;  // main queue
+    std::size_t buffers = 0;
+    std::optional<std::size_t> firstSound;  // sample index of the first non-zero sample
+
+    void add(const audio::PcmBuffer& buffer) {
+        std::lock_guard lock(mutex);
+        ++buffers;
+        const float* mono = buffer.plane(0);
+        for (std::uint32_t i = 0; i < buffer.frameLength(); ++i) {
+            if (!firstSound && mono[i] != 0.0f) {
+                firstSound = samples.size();
+            }
+            samples.push_back(mono[i]);
+        }
+    }
+    std::size_t size() {
+        std::lock_guard lock(mutex);
+        return samples.size();
+    }
+    void clear() {
+        std::lock_guard lock(mutex);
+        samples.clear();
+        firstSound.reset();
+    }
+};
+
+class SystemAudioTapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PULSE_FIXTURES_OR_SKIP();
+        main_ = testing::ManualMainQueue::install();
+        previous_ = testing::pactl("get-default-sink");
+        if (!previous_.empty() && previous_.back() == '\n') {
+            previous_.pop_back();
+        }
+        sink_ = std::make_unique<testing::NullSink>("tap");
+        ASSERT_TRUE(sink_->ok());
+        testing::pactl("set-default-sink " + sink_->name());
+        waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
+        ASSERT_TRUE(waker_->waitFlowing());
+    }
+    void TearDown() override {
+        if (tap_) {
+            tap_->stop();
+            waitForOurStreams(0);
+        }
+        if (!previous_.empty()) {
+            testing::pactl("set-default-sink " + previous_);
+        }
+        if (main_) {
+            main_->runUntilIdle();
+            main_->uninstall();
+        }
+    }
+
+    std::shared_ptr<SystemAudioTap> makeTap(SilenceWatch::Clock clock = nullptr) {
+        tap_ = SystemAudioTap::create(std::move(clock));
+        tap_->onFormat = [this](const audio::AudioFormat& format) {
+            std::lock_guard lock(captured_.mutex);
+            captured_.formats.push_back(format);
+        };
+        tap_->onBuffer.set(
+            [this](const std::shared_ptr<audio::PcmBuffer>& buffer) { captured_.add(*buffer); });
+        return tap_;
+    }
+
+    std::optional<SystemAudioTap::Status> start(SystemAudioTap& tap) {
+        std::optional<SystemAudioTap::Status> status;
+        tap.start([&status](SystemAudioTap::Status result) { status = result; });
+        main_->runUntil([&] { return status.has_value(); });
+        return status;
+    }
+
+    // Drains the main queue (real time) until `samples` more samples arrived.
+    bool captureMore(std::size_t samples) {
+        const std::size_t target = captured_.size() + samples;
+        return main_->runUntil([&] { return captured_.size() >= target; }, 10s);
+    }
+
+    bool waitForOurStreams(int count) {
+        return main_->runUntil([&] { return testing::ourRecordStreams() == count; }, 5s);
+    }
+
+    std::vector<float> soundFromFirst(std::size_t count) {
+        std::lock_guard lock(captured_.mutex);
+        if (!captured_.firstSound || captured_.samples.size() < *captured_.firstSound + count) {
+            return {};
+        }
+        auto begin = captured_.samples.begin() + static_cast<long>(*captured_.firstSound);
+        return {begin, begin + static_cast<long>(count)};
+    }
+
+    std::shared_ptr<testing::ManualMainQueue> main_;
+    std::unique_ptr<testing::NullSink> sink_;
+    std::unique_ptr<testing::SinkWaker> waker_;
+    std::string previous_;
+    std::shared_ptr<SystemAudioTap> tap_;
+    Captured captured_;
+};
+
+TEST_F(SystemAudioTapTest, capturesAForeignToneAtItsLevelInTheMonoFormat) {
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    {
+        std::lock_guard lock(captured_.mutex);
+        ASSERT_EQ(captured_.formats.size(), 1u);
+        EXPECT_EQ(captured_.formats[0], audio::AudioFormat::make(48000, 1, false).value());
+    }
+    testing::ForeignPlayer player(sink_->name(), testing::sineSignal(440, 0.5f, 48000));
+    ASSERT_TRUE(main_->runUntil(
+        [&] { return soundFromFirst(48000 / 2 + 4800).size() == 48000 / 2 + 4800; }, 10s));
+    auto sound = soundFromFirst(48000 / 2 + 4800);
+    double energy = 0;
+    for (std::size_t i = 4800; i < sound.size(); ++i) {  // past the fade-in of the first cycle
+        energy += sound[i] * sound[i];
+    }
+    const double rms = std::sqrt(energy / (sound.size() - 4800));
+    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.02 * 0.5 / std::sqrt(2.0));
+
+    tap->stop();
+    EXPECT_TRUE(waitForOurStreams(0));
+    tap_.reset();
+}
+
+TEST_F(SystemAudioTapTest, oppositeChannelsAndOurOwnPlaybackGiveExactZeros) {
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    testing::PulseMonitorRecorder monitor(sink_->name());
+    {
+        testing::ForeignPlayer opposite(sink_->name(), testing::constantSignal(0.5f, -0.5f));
+        testing::OwnPlayer own(sink_->name(), testing::sineSignal(440, 0.5f, 48000));
+        ASSERT_TRUE(own.ok());
+        // The sink plays both (the monitor hears our tone), yet the tap hears silence.
+        ASSERT_TRUE(monitor.waitForPeakAbove(8000, 5s));
+        captured_.clear();
+        ASSERT_TRUE(captureMore(48000));
+    }
+    std::lock_guard lock(captured_.mutex);
+    EXPECT_FALSE(captured_.firstSound.has_value())
+        << "first non-zero sample " << captured_.samples[*captured_.firstSound];
+}
+
+TEST_F(SystemAudioTapTest, silentForeignStreamGivesOneHintThenOneRecovery) {
+    // Ten times real time: the 3-second rule passes in 0.3 s.
+    const auto origin = std::chrono::steady_clock::now();
+    auto fast = [origin] {
+        return dispatch::TimePoint((std::chrono::steady_clock::now() - origin) * 10);
+    };
+    auto zeros = std::make_unique<testing::ForeignPlayer>(sink_->name(),
+                                                          testing::constantSignal(0.0f, 0.0f));
+    auto tap = makeTap(fast);
+    int hints = 0;
+    int recoveries = 0;
+    double hintAt = 0;
+    tap->onSilentPermissionHint = [&] {
+        ++hints;
+        hintAt = dispatch::seconds(fast().time_since_epoch());
+    };
+    tap->onSoundRecovered = [&] { ++recoveries; };
+    const double startedAt = dispatch::seconds(fast().time_since_epoch());
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(main_->runUntil([&] { return hints > 0; }, 5s));
+    EXPECT_GE(hintAt - startedAt, 3.0);
+    EXPECT_LE(hintAt - startedAt, 7.0);
+
+    testing::ForeignPlayer tone(sink_->name(), testing::sineSignal(440, 0.5f, 48000));
+    ASSERT_TRUE(main_->runUntil([&] { return recoveries > 0; }, 5s));
+    zeros.reset();
+    captureMore(48000);  // more sound and silence: nothing further is raised
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(recoveries, 1);
+}
+
+TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
+    testing::NullSink other("tap_other", 44100);
+    ASSERT_TRUE(other.ok());
+    testing::SinkWaker awake(other.name());
+    ASSERT_TRUE(awake.waitFlowing());
+    auto tap = makeTap();
+    std::optional<SystemAudioTap::Status> lost;
+    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4800));
+
+    testing::pactl("set-default-sink " + other.name());
+    ASSERT_TRUE(main_->runUntil([&] {
+        std::lock_guard lock(captured_.mutex);
+        return captured_.formats.size() == 2;
+    }));
+    {
+        std::lock_guard lock(captured_.mutex);
+        EXPECT_EQ(captured_.formats[1], audio::AudioFormat::make(44100, 1, false).value());
+    }
+    captured_.clear();
+    testing::ForeignPlayer tone(other.name(), testing::sineSignal(440, 0.5f, 44100), 44100);
+    EXPECT_TRUE(main_->runUntil([&] { return soundFromFirst(4410).size() == 4410; }, 10s));
+    EXPECT_TRUE(tap->isRunningForTesting());
+    EXPECT_FALSE(lost.has_value());
+    EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock and the tone's stream
+}
+
+TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsReported) {
+    testing::PrivatePulseServer server;
+    ASSERT_TRUE(server.ok());
+    server.apply();
+    {
+        auto tap = makeTap();
+        EXPECT_EQ(start(*tap), -1);
+        tap->stop();
+    }
+    ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=lonely").empty());
+    auto tap = makeTap();
+    std::optional<SystemAudioTap::Status> lost;
+    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4800));
+    server.kill();
+    ASSERT_TRUE(main_->runUntil([&] { return lost.has_value(); }));
+    EXPECT_NE(*lost, 0);
+    EXPECT_FALSE(tap->isRunningForTesting());
+    tap_.reset();
+}
+
+}  // namespace
+}  // namespace orvane
