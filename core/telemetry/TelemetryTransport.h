@@ -26,7 +26,7 @@ class TelemetryTransport {
     virtual void send(TelemetryRequest request, std::function<void()> completed) = 0;
 };
 
-// The transport of the program's HTTP session. The caller shares the result.
+// The transport over the program's shared HTTP session. The caller shares the result.
 std::shared_ptr<TelemetryTransport> defaultTelemetryTransport();
 
 }  // namespace orvane

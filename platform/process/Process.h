@@ -1,0 +1,31 @@
+#pragma once
+// Launching a helper program (zip, reference tools) directly with an argument vector, never
+// through a shell, and waiting for it. Any thread; the calling thread blocks until the program
+// exits. Standard input, output and error are inherited.
+//
+//   auto status = process::run("/usr/bin/zip", {"-q", "-r", archive, "word"},
+//                              {.workingDirectory = folder});
+//   if (!status) return status.error();        // could not be launched
+//   if (status.value() != 0) { ... }           // ran and failed
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace orvane::process {
+
+struct LaunchOptions {
+    // The program's current directory; the caller's own is never changed.
+    std::optional<std::filesystem::path> workingDirectory;
+};
+
+// Runs `executable` (a path; no search of PATH) with `arguments` after its own name and waits
+// for it. Gives its exit status, or the signal number when a signal ended it. Fails with the
+// errno of the launch (for example ENOENT for a missing program, in domain "NSPOSIXErrorDomain").
+Result<int> run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                const LaunchOptions& options = {});
+
+}  // namespace orvane::process

@@ -1,0 +1,65 @@
+#include "platform/secrets/KeyringSecretStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/PrivateKeyring.h"
+
+namespace orvane::secrets {
+namespace {
+
+// One account per process, so parallel test binaries never share a secret.
+std::string uniqueAccount(const char* name) {
+    return std::string(name) + "-" + std::to_string(::getpid());
+}
+
+TEST(KeyringSecretStoreTest, storesReplacesAndRemovesASecretInTheDesktopKeyring) {
+    KEYRING_OR_SKIP();
+    auto keyring = KeyringSecretStore::connect("org.orvane.test.Secrets");
+    ASSERT_NE(keyring, nullptr);
+    const std::string account = uniqueAccount("roundtrip");
+
+    auto absent = keyring->lookup(account);
+    ASSERT_TRUE(absent.ok()) << absent.error().description;
+    EXPECT_EQ(absent.value(), std::nullopt);
+
+    const Status first = keyring->store(account, "Orvane test", "sk-first");
+    ASSERT_TRUE(first.ok()) << first.error().description;
+    ASSERT_TRUE(keyring->store(account, "Orvane test", "sk-ÄÖÜ second").ok());
+    EXPECT_EQ(keyring->lookup(account).value(), std::optional<std::string>("sk-ÄÖÜ second"));
+
+    // A second connection (a later launch) sees the same secret; other accounts stay apart.
+    auto later = KeyringSecretStore::connect("org.orvane.test.Secrets");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->lookup(account).value(), std::optional<std::string>("sk-ÄÖÜ second"));
+    EXPECT_EQ(later->lookup(account + "-other").value(), std::nullopt);
+
+    ASSERT_TRUE(keyring->remove(account).ok());
+    EXPECT_EQ(keyring->lookup(account).value(), std::nullopt);
+    EXPECT_TRUE(keyring->remove(account).ok());
+}
+
+TEST(KeyringSecretStoreTest, reportsNoKeyringWithoutASessionBus) {
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string restore = saved != nullptr ? saved : "";
+    saved = saved != nullptr ? restore.c_str() : nullptr;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string restoreRuntime = runtime != nullptr ? runtime : "";
+    runtime = runtime != nullptr ? restoreRuntime.c_str() : nullptr;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
+    ::setenv("XDG_RUNTIME_DIR", "/nonexistent-orvane-runtime", 1);
+    EXPECT_EQ(KeyringSecretStore::connect("org.orvane.test.Secrets"), nullptr);
+    if (saved != nullptr) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", restore.c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    if (runtime != nullptr) {
+        ::setenv("XDG_RUNTIME_DIR", restoreRuntime.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+}  // namespace
+}  // namespace orvane::secrets
