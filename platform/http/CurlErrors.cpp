@@ -72,8 +72,4 @@ Error errorFromCurl(CURLcode code, std::string_view detail) {
     return urlerror::make(mapped.code, std::move(text));
 }
 
-Error cancelledError() {
-    return urlerror::make(urlerror::kCancelled, "cancelled");
-}
-
 }  // namespace orvane::http

@@ -13,6 +13,4 @@ namespace orvane::http {
 // `detail` is curl's error buffer for the transfer (may be empty); it is appended to the text.
 Error errorFromCurl(CURLcode code, std::string_view detail);
 
-Error cancelledError();
-
 }  // namespace orvane::http

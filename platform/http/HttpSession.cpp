@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/CancellableCompletion.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/http/CurlErrors.h"
 
@@ -67,10 +68,8 @@ Status validate(const HttpRequest& request) {
 
 struct HttpTask::State {
     HttpRequest request;
-    std::shared_ptr<dispatch::Queue> queue;
-    HttpSession::Completion completion;
+    std::shared_ptr<dispatch::CancellableCompletion<HttpResponse>> completion;
     std::weak_ptr<HttpSession::Engine> engine;
-    std::atomic<bool> cancelled{false};
 
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, HeaderListDeleter> headerList;
@@ -82,24 +81,11 @@ namespace {
 
 using StatePtr = std::shared_ptr<HttpTask::State>;
 
-// Posts the one completion of `state`. A cancel() that lands before the completion runs wins,
-// so callers never see a result after cancelling.
+// Posts the one completion of `state`; a cancel() that lands before it runs wins.
 void finish(const StatePtr& state, Result<HttpResponse> result) {
     state->easy.reset();
     state->headerList.reset();
-    auto queue = state->queue;
-    queue->async([state, result = std::move(result)]() mutable {
-        auto completion = std::move(state->completion);
-        state->completion = nullptr;
-        if (!completion) {
-            return;
-        }
-        if (state->cancelled.load()) {
-            completion(cancelledError());
-        } else {
-            completion(std::move(result));
-        }
-    });
+    state->completion->deliver(std::move(result));
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
@@ -255,7 +241,7 @@ struct HttpSession::Engine {
                 stop = stopping;
             }
             for (auto& state : arrived) {
-                if (stop || state->cancelled.load()) {
+                if (stop || state->completion->isCancelled()) {
                     finish(state, cancelledError());
                 } else if (curl_multi_add_handle(multi.get(), state->easy.get()) != CURLM_OK) {
                     finish(state, urlerror::make(urlerror::kUnknown, "The request failed."));
@@ -265,7 +251,7 @@ struct HttpSession::Engine {
             }
             for (auto it = active.begin(); it != active.end();) {
                 auto next = std::next(it);
-                if (stop || it->second->cancelled.load()) {
+                if (stop || it->second->completion->isCancelled()) {
                     remove(it, cancelledError());
                 }
                 it = next;
@@ -292,10 +278,12 @@ struct HttpSession::Engine {
     }
 };
 
+Error cancelledError() {
+    return urlerror::make(urlerror::kCancelled, "cancelled");
+}
+
 void HttpTask::cancel() {
-    if (state_->cancelled.exchange(true)) {
-        return;
-    }
+    state_->completion->cancel();
     if (auto engine = state_->engine.lock()) {
         engine->wake();
     }
@@ -324,8 +312,8 @@ std::shared_ptr<HttpTask> HttpSession::send(HttpRequest request,
                                             Completion completion) {
     auto state = std::make_shared<HttpTask::State>();
     state->request = std::move(request);
-    state->queue = std::move(completionQueue);
-    state->completion = std::move(completion);
+    state->completion = dispatch::CancellableCompletion<HttpResponse>::create(
+        std::move(completionQueue), std::move(completion), cancelledError());
     state->engine = engine_;
     auto task = std::make_shared<HttpTask>(state);
 

@@ -12,6 +12,9 @@
 
 namespace orvane::http {
 
+// What a cancelled request completes with: urlerror::kCancelled.
+Error cancelledError();
+
 // A request in flight. Dropping the handle does not cancel the request.
 class HttpTask {
   public:

@@ -139,3 +139,34 @@ TEST(BenchmarkRunner, aBrokenPackNeverAbortsTheRun) {
     EXPECT_NE(printed.find("packA=false"), std::string::npos);
     EXPECT_FALSE(readJson(out / "r.json").contains("packA"));
 }
+
+TEST(BenchmarkRunner, theModelPackRunsBesideTheSystemRecognizer) {
+    TemporaryFolder out("orvane-bench-pack-ready");
+    auto report = out / "report.json";
+    auto run = runShell("ORVANE_PACK_A_DIR=" + shellQuoted(ORVANE_FIXTURE_PACK) + " " +
+                        shellQuoted(kOrvane) + " --benchmark " + shellQuoted(corpusPath()) +
+                        " --out " + shellQuoted(report) + " --runs 1");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("packA=true, runs=1)"), std::string::npos) << run.output;
+    json pack = readJson(report)["packA"];
+    EXPECT_EQ(pack["id"], "sherpa_pack_a_sensevoice");
+    EXPECT_EQ(pack["displayName"], "Orvane v0.2 Pack A (SenseVoice-Small int8 + Silero VAD v5)");
+    EXPECT_EQ(pack["available"], true);
+    EXPECT_EQ(
+        pack["versionInfo"].get<std::string>().rfind("sherpa-onnx 2.0.3 \u00B7 onnxruntime ", 0),
+        0u);
+    EXPECT_GT(pack["coldInitMs"].get<double>(), 0);
+    ASSERT_EQ(pack["clips"].size(), 7u);
+    const json& english = clipById(pack["clips"], "en01");
+    EXPECT_EQ(english["errorCount"], 0);
+    EXPECT_TRUE(english["onDevice"]);
+    // The test pack says "hello world ..." whatever is spoken; the score recomputes from it.
+    std::string hypothesis = english["sampleHypothesis"];
+    EXPECT_EQ(hypothesis.rfind("hello world", 0), 0u);
+    EXPECT_DOUBLE_EQ(
+        english["samples"][0]["errorRate"].get<double>(),
+        roundTo(BenchmarkMetrics::wer("The meeting will start in five minutes.", hypothesis), 4));
+    const json& chinese = clipById(pack["clips"], "zh01");
+    EXPECT_EQ(chinese["metric"], "cer");
+    EXPECT_TRUE(clipById(pack["clips"], "missing")["samples"][0].contains("error"));
+}
