@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -18,8 +19,13 @@ namespace {
 constexpr const char* kZip = "/usr/bin/zip";
 constexpr const char* kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 
+// Each export reads the time zone afresh once (tzset), so a changed zone is seen by the next
+// export; localtime_r alone would keep using the zone read earlier.
+void refreshTimeZone() {
+    ::tzset();
+}
+
 std::string formatLocal(TranscriptExporter::Date date, const char* pattern) {
-    ::tzset();  // a fresh formatter each call sees the current time zone
     const std::time_t seconds =
         std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
     std::tm local{};
@@ -51,6 +57,23 @@ std::string paragraph(const char* runProperties, std::string_view text) {
 Error posixError(int code, const std::string& what, const std::filesystem::path& path) {
     return Error{files::kPosixErrorDomain, code,
                  what + " " + path.string() + ": " + std::strerror(code)};
+}
+
+// Writes a part atomically (a temporary file renamed into place). Not flushed to disk: the
+// working folder lives only until zip has read it.
+Status writePart(const std::filesystem::path& file, const std::string& contents) {
+    const auto partial = files::temporarySiblingPath(file);
+    std::FILE* out = std::fopen(partial.c_str(), "wxe");  // a new file, inside the private folder
+    if (!out) {
+        return posixError(errno, "Could not create", partial);
+    }
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
+    const int code = errno;
+    if (std::fclose(out) != 0 || !written) {
+        files::removeQuietly(partial);
+        return posixError(written ? errno : code, "Could not write", file);
+    }
+    return files::replaceWithCompleted(partial, file);
 }
 
 // Removes the working folder when the export ends, however it ends.
@@ -86,7 +109,7 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
         {"word/document.xml", TranscriptExporter::documentXml(title, segments)},
     };
     for (const auto& [name, contents] : parts) {
-        if (Status written = files::writeFileAtomically(working.path / name, contents); !written) {
+        if (Status written = writePart(working.path / name, contents); !written) {
             return written;
         }
     }
@@ -124,6 +147,7 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
 std::string TranscriptExporter::toMarkdown(const std::string& title,
                                            const std::vector<TranscriptSegment>& segments,
                                            Date startedAt) {
+    refreshTimeZone();
     std::string text;
     auto line = [&text](std::string_view content) {
         text.append(content);
@@ -192,6 +216,7 @@ const std::string& TranscriptExporter::relationshipsXml() {
 
 std::string TranscriptExporter::documentXml(const std::string& title,
                                             const std::vector<TranscriptSegment>& segments) {
+    refreshTimeZone();
     std::string body = paragraph("<w:b/><w:sz w:val=\"32\"/>", title);
     for (const auto& segment : segments) {
         body += paragraph("<w:b/><w:color w:val=\"666666\"/>",
@@ -210,37 +235,52 @@ std::string TranscriptExporter::documentXml(const std::string& title,
 
 std::string TranscriptExporter::escapeXml(std::string_view text) {
     std::string escaped;
-    escaped.reserve(text.size());
+    escaped.reserve(text.size() + text.size() / 8);
+    // Text that needs no change is copied in runs; a run ends at a character to escape or drop.
+    std::size_t runStart = 0;
     std::size_t position = 0;
+    auto replace = [&](std::size_t end, std::size_t next, const char* with) {
+        escaped.append(text.substr(runStart, end - runStart));
+        escaped.append(with);
+        runStart = position = next;
+    };
     while (position < text.size()) {
-        const std::size_t start = position;
-        const auto codePoint = decodeUtf8(text, position);
-        if (!codePoint) {
-            ++position;  // not UTF-8: dropped
+        const auto byte = static_cast<unsigned char>(text[position]);
+        if (byte >= 0x80) {
+            const std::size_t start = position;
+            const auto codePoint = decodeUtf8(text, position);
+            if (!codePoint) {
+                replace(start, start + 1, "");  // not UTF-8: dropped
+            } else if (!isXmlChar(*codePoint)) {
+                replace(start, position, "");
+            }
             continue;
         }
-        switch (*codePoint) {
+        switch (byte) {
             case '&':
-                escaped += "&amp;";
+                replace(position, position + 1, "&amp;");
                 break;
             case '<':
-                escaped += "&lt;";
+                replace(position, position + 1, "&lt;");
                 break;
             case '>':
-                escaped += "&gt;";
+                replace(position, position + 1, "&gt;");
                 break;
             case '"':
-                escaped += "&quot;";
+                replace(position, position + 1, "&quot;");
                 break;
             case '\'':
-                escaped += "&apos;";
+                replace(position, position + 1, "&apos;");
                 break;
             default:
-                if (isXmlChar(*codePoint)) {
-                    escaped.append(text.substr(start, position - start));
+                if (isXmlChar(byte)) {
+                    ++position;
+                } else {
+                    replace(position, position + 1, "");
                 }
         }
     }
+    escaped.append(text.substr(runStart));
     return escaped;
 }
 

@@ -39,7 +39,8 @@ struct PulseAudioTap::State {
     std::vector<float> scratch;
     std::vector<pa_operation*> operations;
 
-    std::uint32_t fragmentFrames() const { return std::max(output.sampleRate / 100, 64u); }
+    // 20 ms requested; the server delivers in about half that.
+    std::uint32_t fragmentFrames() const { return std::max(output.sampleRate / 50, 64u); }
 
     void track(pa_operation* operation) {
         if (!operation) {
@@ -284,7 +285,7 @@ Status PulseAudioTap::start(const OutputDevice& output, IOBlock block) {
         PulseContext::Guard guard(*s.context);
         s.output = output;
         s.block = std::move(block);
-        s.mixer.emplace(2 * s.fragmentFrames(), output.sampleRate / 5);
+        s.mixer.emplace(s.fragmentFrames(), output.sampleRate / 5);
         for (const SinkInfo& sink : sinks.value()) {
             s.monitors[sink.index] = sink.monitorSourceName;
         }

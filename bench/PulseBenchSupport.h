@@ -1,0 +1,166 @@
+#pragma once
+// Shared by the system-audio benchmarks: a null sink of the bench's own on the sound server that
+// PULSE_SERVER names (start one with scripts/test-services), players and recorders in child
+// processes, and a main queue run by the bench's thread. Single-threaded set-up code.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace orvane::bench {
+
+inline std::string pactl(const std::string& args) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+        popen(("pactl " + args + " 2>/dev/null").c_str(), "r"), pclose);
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
+        output += buffer;
+    }
+    while (!output.empty() && output.back() == '\n') {
+        output.pop_back();
+    }
+    return output;
+}
+
+// A 48 kHz float null sink made the default output while it lives.
+class BenchSink {
+  public:
+    BenchSink() {
+        previous_ = pactl("get-default-sink");
+        name_ = "orvane_bench_" + std::to_string(getpid());
+        module_ = pactl("load-module module-null-sink sink_name=" + name_ +
+                        " rate=48000 format=float32le channels=2");
+        pactl("set-default-sink " + name_);
+    }
+    ~BenchSink() {
+        if (!previous_.empty()) {
+            pactl("set-default-sink " + previous_);
+        }
+        if (!module_.empty()) {
+            pactl("unload-module " + module_);
+        }
+    }
+    bool ok() const { return !module_.empty(); }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_, module_, previous_;
+};
+
+// A child process with its standard input (`input`) or output on a pipe.
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+
+    static Child spawn(std::vector<std::string> args, bool input) {
+        int fds[2];
+        Child child;
+        if (pipe(fds) != 0) {
+            return child;
+        }
+        const int theirs = input ? fds[0] : fds[1];
+        child.fd = input ? fds[1] : fds[0];
+        fcntl(child.fd, F_SETPIPE_SZ, 4096);  // keep the writer close to what plays
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, theirs, input ? STDIN_FILENO : STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, child.fd);
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            child.pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(theirs);
+        return child;
+    }
+    // Ends the child and returns its CPU seconds (user + system).
+    double end() {
+        double cpu = 0;
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            rusage usage{};
+            wait4(pid, &status, 0, &usage);
+            cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                  usage.ru_stime.tv_usec / 1e6;
+            pid = -1;
+        }
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+        return cpu;
+    }
+};
+
+// pacat in a child process playing silence, or a 440 Hz tone at 0.5 while `tone` is set.
+class SwitchablePlayer {
+  public:
+    explicit SwitchablePlayer(const std::string& sink) {
+        std::signal(SIGPIPE, SIG_IGN);
+        child_ = Child::spawn(
+            {"pacat", "--playback", "--raw", "--format=float32le", "--channels=2", "--rate=48000",
+             "--device=" + sink, "--latency-msec=10", "--client-name=bench-player"},
+            true);
+        writer_ = std::thread([this] {
+            std::vector<float> block(2 * 128);
+            std::size_t offset = 0;
+            while (running_) {
+                const bool on = tone;
+                for (std::size_t i = 0; i < 128; ++i, ++offset) {
+                    const float v = on ? 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi *
+                                                                            440 * offset / 48000.0))
+                                       : 0.0f;
+                    block[2 * i] = block[2 * i + 1] = v;
+                }
+                if (write(child_.fd, block.data(), block.size() * sizeof(float)) <= 0) {
+                    return;
+                }
+            }
+        });
+    }
+    ~SwitchablePlayer() {
+        running_ = false;
+        if (child_.pid > 0) {
+            kill(child_.pid, SIGTERM);
+        }
+        writer_.join();
+        child_.end();
+    }
+    std::atomic<bool> tone{false};
+
+  private:
+    Child child_;
+    std::atomic<bool> running_{true};
+    std::thread writer_;
+};
+
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+}  // namespace orvane::bench

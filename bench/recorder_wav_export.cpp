@@ -1,0 +1,39 @@
+// The recorder's WAV export of 10 minutes of audio (one chunk: a byte copy into a file beside the
+// destination, then a rename), beside `cp` copying the same chunk file. Median of 5.
+//
+//   build/bench/recorder_wav_export
+#include <cstdio>
+
+#include "bench/ExportBenchSupport.h"
+
+using namespace orvane;
+
+int main() {
+    constexpr int kRuns = 5;
+    auto recorder = SessionAudioRecorder::create();
+    recorder->beginRecording();
+    bench::recordSeconds(*recorder, 600);
+    recorder->stopRecording();
+    (void)recorder->hasAudio();
+    const auto folder = recorder->sessionDirectory();
+    const auto chunk = folder / "chunk-0.wav";
+    std::vector<double> ours, reference;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto destination = folder / "export.wav";
+        auto start = bench::Clock::now();
+        if (Status exported = recorder->exportWAV(destination); !exported) {
+            std::fprintf(stderr, "ERROR: %s\n", exported.error().description.c_str());
+            return 1;
+        }
+        ours.push_back(bench::secondsSince(start));
+        std::filesystem::remove(destination);
+
+        const auto copied = folder / "copied.wav";
+        reference.push_back(bench::timeTool("/bin/cp", {chunk.string(), copied.string()}));
+        std::filesystem::remove(copied);
+    }
+    bench::printResult("recorder_wav_export", "600s/48kHz/mono", kRuns, bench::median(ours), "cp",
+                       bench::median(reference), 1.5);
+    recorder->cleanupAndWait(std::chrono::seconds(30));
+    return 0;
+}
