@@ -1,0 +1,254 @@
+#pragma once
+// SessionController: the one observable object of the application. It holds the published
+// state every window reads and binds, the stored preferences, the callback slots through which
+// views ask the application shell for window-level actions, and the commands. Recognised lines
+// arrive through handleMeetingTranscript/handleMicTranscript and leave as live text, translations,
+// transcript segments, speech and usage events.
+//
+// Main queue only: every member, notification and callback runs there. Owned through
+// std::shared_ptr (create()); everything it posts or hands to a service holds it weakly.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Orvane/session/SessionDependencies.h"
+#include "Orvane/session/SessionProperty.h"
+#include "Orvane/session/TranslationConfigStore.h"
+#include "Orvane/session/options/LanguageOption.h"
+#include "Orvane/session/options/SettingsTab.h"
+#include "core/transcript/TranscriptSegment.h"
+#include "core/translation/TranslationConfig.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Timer.h"
+#include "platform/observe/Observers.h"
+
+namespace orvane {
+
+class SessionController final : public std::enable_shared_from_this<SessionController> {
+  public:
+    static constexpr const char* kAPIKeyHintText =
+        "Add your API key (or Local Ollama) to enable live translation.";
+    static constexpr const char* kTestSentence =
+        "Let's finalize the rollout timeline before Friday.";
+    static constexpr const char* kTranscriptTitle = "Orvane Meeting Transcript";
+    // The desktop's sound settings, which the bar's banner and the settings window open.
+    static constexpr const char* kAudioPrivacyURL = "settings://sound";
+    static constexpr dispatch::Duration kPartialThrottle = std::chrono::milliseconds(550);
+    static constexpr dispatch::Duration kAPIConfigDebounce = std::chrono::milliseconds(1200);
+
+    // Reads the preferences without running any setter: nothing is written back and no event
+    // is sent. Precondition: every service in `dependencies` is set (the keyring may be null).
+    // The caller owns the result.
+    static std::shared_ptr<SessionController> create(SessionDependencies dependencies);
+
+    SessionController(const SessionController&) = delete;
+    SessionController& operator=(const SessionController&) = delete;
+
+    // Change notification: called after each assignment of a published property, equal values
+    // included, with the property's name.
+    observe::Subscription subscribe(std::function<void(SessionProperty)> observer);
+
+    // Published state.
+    bool isRunning() const { return isRunning_; }
+    bool audioActive() const { return audioActive_; }
+    SettingsTab selectedSettingsTab() const { return selectedSettingsTab_; }
+    bool earbudVoiceEnabled() const { return earbudVoiceEnabled_; }
+    bool myMicEnabled() const { return myMicEnabled_; }
+    bool clickThrough() const { return clickThrough_; }
+    const std::string& sourceLocaleID() const { return sourceLocaleID_; }
+    const std::string& targetLocaleID() const { return targetLocaleID_; }
+    const TranslationConfig& translationConfig() const { return translationConfig_; }
+    double fontSize() const { return fontSize_; }
+    float speechRate() const { return speechRate_; }
+    bool telemetryEnabled() const { return telemetryEnabled_; }
+    const std::string& currentOriginal() const { return currentOriginal_; }
+    const std::string& currentTranslated() const { return currentTranslated_; }
+    const std::string& myMicOriginal() const { return myMicOriginal_; }
+    const std::string& myMicPrompt() const { return myMicPrompt_; }
+    // None and "" differ: an empty message still keeps the API-key hint from replacing it.
+    const std::optional<std::string>& statusMessage() const { return statusMessage_; }
+    bool needsAudioPermissionHint() const { return needsAudioPermissionHint_; }
+    bool needsAPIKeyHint() const { return needsAPIKeyHint_; }
+    const std::vector<TranscriptSegment>& segments() const { return segments_; }
+    double recordedAudioSeconds() const { return recordedAudioSeconds_; }
+    bool hasRecordedAudio() const { return hasRecordedAudio_; }
+
+    // Assignments. Each one notifies; those with side effects run them every time.
+    void setIsRunning(bool value);
+    void setAudioActive(bool value);
+    void setSelectedSettingsTab(SettingsTab value);
+    // Enables the voice (or stops it), notes the run's use and sends "feature_earbud_toggle".
+    void setEarbudVoiceEnabled(bool value);
+    void setMyMicEnabled(bool value);
+    // Calls onClickThroughChanged with the new value.
+    void setClickThrough(bool value);
+    // Store the language; while running, restart the engine that listens in it.
+    void setSourceLocaleID(std::string value);
+    void setTargetLocaleID(std::string value);
+    // Stores the configuration, refreshes the API-key hint and schedules "api_config_saved".
+    void setTranslationConfig(TranslationConfig value);
+    // Stored as given: callers clamp.
+    void setFontSize(double value);
+    // Stored and handed to the voice.
+    void setSpeechRate(float value);
+    // Handed to the telemetry client, which stores it.
+    void setTelemetryEnabled(bool value);
+    void setCurrentOriginal(std::string value);
+    void setCurrentTranslated(std::string value);
+    void setMyMicOriginal(std::string value);
+    void setMyMicPrompt(std::string value);
+    void setStatusMessage(std::optional<std::string> value);
+    void setNeedsAudioPermissionHint(bool value);
+    void setNeedsAPIKeyHint(bool value);
+    void setSegments(std::vector<TranscriptSegment> value);
+    void setRecordedAudioSeconds(double value);
+    void setHasRecordedAudio(bool value);
+
+    // Computed values.
+    const LanguageOption& sourceLanguage() const { return LanguageOption::find(sourceLocaleID_); }
+    const LanguageOption& targetLanguage() const { return LanguageOption::find(targetLocaleID_); }
+    bool hasUsableTranslationConfig() const;
+    std::string formattedRecordedAudioDuration() const;
+    // When the transcript session began: construction or the last clearTranscript().
+    std::chrono::system_clock::time_point sessionStartedAt() const { return sessionStartedAt_; }
+    // Meeting translations that failed during the current run.
+    std::int64_t sessionErrorCount() const { return sessionErrorCount_; }
+
+    // Callback slots, filled by the application shell; an empty slot makes the call do nothing.
+    std::function<void()> onOpenSettings;
+    std::function<void(const std::string& source)> onOpenHistory;
+    std::function<void()> onHideBar;
+    std::function<void()> onQuitApp;
+    std::function<void(bool)> onClickThroughChanged;
+    std::function<void(const std::string& source)> onRequestExportMarkdown;
+    std::function<void(const std::string& source)> onRequestExportDocx;
+    std::function<void(const std::string& source)> onRequestExportAudioM4A;
+    std::function<void(const std::string& source)> onRequestExportAudioWAV;
+
+    // Capture runs.
+    void startSession();
+    void stopSession();
+    void toggleSession();
+
+    // Commands.
+    void swapLanguages();
+    // Empties the transcript, the live lines and the recording; a running capture goes on.
+    void clearTranscript();
+    // Adds `delta` to the font size, clamped to 12...28, through the storing setter.
+    void adjustFontSize(double delta);
+    void openSettings(SettingsTab tab = SettingsTab::general);
+    void openHistory(const std::string& source);
+
+    // The transcript plus the live meeting line as a non-final segment, unless the live line is
+    // blank or repeats the last stored line. The published segments stay as they are.
+    std::vector<TranscriptSegment> allSegmentsIncludingLive() const;
+    // allSegmentsIncludingLive() as Markdown under the transcript title.
+    std::string exportMarkdownText() const;
+    // The same lines as a Word document; the exporter's and the recorder's errors pass through
+    // unchanged.
+    Status writeDocx(const std::filesystem::path& destination) const;
+    Status exportAudioWAV(const std::filesystem::path& destination);
+    void exportAudioM4A(const std::filesystem::path& destination,
+                        std::function<void(Status)> completion);
+
+    struct TranslationTestSuccess {
+        std::string text;
+        std::int64_t milliseconds = 0;
+    };
+    // Translates the test sentence with the current settings and sends "api_test_result".
+    // `completion` runs once on the main queue with the translation or the translator's error.
+    void testTranslation(std::function<void(Result<TranslationTestSuccess>)> completion);
+
+    // Recognised text from the meeting engine and the microphone engine, delivered on the
+    // main queue as the engines report it.
+    void handleMeetingTranscript(const std::string& text, bool isFinal);
+    void handleMicTranscript(const std::string& text, bool isFinal);
+
+  private:
+    enum class Channel { meeting, mic };
+    struct LineTask;
+    struct ChannelState {
+        // The request whose result may still reach the live fields.
+        std::shared_ptr<LineTask> current;
+        // The last accepted update; none until the first (the distant past).
+        std::optional<dispatch::TimePoint> lastAcceptedAt;
+        // Final lines waiting for their translation, oldest first; stored in this order.
+        std::deque<std::shared_ptr<LineTask>> pendingFinals;
+    };
+
+    explicit SessionController(SessionDependencies dependencies);
+    void loadPreferences();
+
+    void notify(SessionProperty property);
+    void persistConfig();
+    void syncAPIKeyHintState();
+    void scheduleAPIConfigTelemetry();
+    void restartMeetingASR();
+    void restartMicASR();
+    // A run began at `startedAt`: its first-event flags, error counter and usage flags start over.
+    void resetRunState(dispatch::TimePoint startedAt);
+
+    ChannelState& channelState(Channel channel);
+    void handleTranscript(Channel channel, const std::string& text, bool isFinal);
+    void translationFinished(Channel channel, const std::shared_ptr<LineTask>& task,
+                             Result<std::string> result);
+    void applyLiveSuccess(Channel channel, const LineTask& task, const std::string& translation);
+    void applyLiveFailure(Channel channel, const LineTask& task, const Error& error);
+    void storeReadyFinals(Channel channel);
+    // Cancels both channels' current requests; their results change nothing.
+    void cancelTranslationTasks();
+    TranscriptSegment makeSegment(TranscriptSegment::Channel channel, std::string original,
+                                  std::string translated, bool isFinal) const;
+
+    SessionDependencies services_;
+    TranslationConfigStore configStore_;
+    observe::Observers<SessionProperty> observers_;
+
+    bool isRunning_ = false;
+    bool audioActive_ = false;
+    SettingsTab selectedSettingsTab_ = SettingsTab::general;
+    bool earbudVoiceEnabled_ = false;
+    bool myMicEnabled_ = false;
+    bool clickThrough_ = false;
+    std::string sourceLocaleID_;
+    std::string targetLocaleID_;
+    TranslationConfig translationConfig_;
+    double fontSize_ = 0;
+    float speechRate_ = 0;
+    bool telemetryEnabled_ = true;
+    std::string currentOriginal_;
+    std::string currentTranslated_;
+    std::string myMicOriginal_;
+    std::string myMicPrompt_;
+    std::optional<std::string> statusMessage_;
+    bool needsAudioPermissionHint_ = false;
+    bool needsAPIKeyHint_ = false;
+    std::vector<TranscriptSegment> segments_;
+    double recordedAudioSeconds_ = 0;
+    bool hasRecordedAudio_ = false;
+
+    // Run state shared with the capture lifecycle.
+    std::chrono::system_clock::time_point sessionStartedAt_;
+    std::optional<dispatch::TimePoint> activeRunStartedAt_;
+    bool sessionEmittedFirstSubtitle_ = false;
+    bool sessionEmittedFirstTranslation_ = false;
+    bool sessionUsedEarbud_ = false;
+    bool sessionUsedMyMic_ = false;
+    std::int64_t sessionErrorCount_ = 0;
+    std::int64_t sessionStartSegmentCount_ = 0;
+    std::string activeMeetingEngineSlug_ = "apple_on_device";
+    std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
+    ChannelState meeting_;
+    ChannelState mic_;
+
+    friend struct SessionControllerTestAccess;
+};
+
+}  // namespace orvane

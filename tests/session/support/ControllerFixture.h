@@ -1,0 +1,76 @@
+#pragma once
+// A SessionController on virtual time with fakes for every service it talks to.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Orvane/session/SessionController.h"
+#include "platform/defaults/MemoryStore.h"
+#include "tests/session/support/FakeRecorder.h"
+#include "tests/session/support/FakeTranslator.h"
+#include "tests/support/ManualMainQueue.h"
+#include "tests/support/MemorySecretStore.h"
+#include "tests/support/RecordingTelemetry.h"
+#include "tests/support/RecordingVoice.h"
+
+namespace orvane {
+
+// Reaches the run state that the capture lifecycle owns.
+struct SessionControllerTestAccess {
+    static void beginRun(SessionController& controller) {
+        controller.resetRunState(dispatch::now());
+    }
+};
+
+namespace testing {
+
+// A MemoryStore that counts the writes of each key.
+class CountingStore final : public defaults::MemoryStore {
+  public:
+    Status setValue(std::string_view key, defaults::Value value) override {
+        ++writes[std::string(key)];
+        return MemoryStore::setValue(key, std::move(value));
+    }
+    std::map<std::string, int> writes;
+};
+
+class ControllerFixture : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        controller.reset();
+        main->uninstall();
+    }
+
+    std::shared_ptr<SessionController> makeController() {
+        SessionDependencies services;
+        services.defaults = store;
+        services.keyring = keyring;
+        services.telemetry = telemetry;
+        services.translator = translator;
+        services.voice = voice;
+        services.recorder = recorder;
+        controller = SessionController::create(std::move(services));
+        return controller;
+    }
+
+    // A configuration that every rule accepts.
+    static TranslationConfig usableConfig() {
+        return TranslationConfig{"https://api.deepseek.com/v1/chat/completions", "sk-test",
+                                 "deepseek-chat", TranslationConfig::WireFormat::openAICompatible};
+    }
+
+    std::shared_ptr<ManualMainQueue> main = ManualMainQueue::install();
+    std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>();
+    std::shared_ptr<MemorySecretStore> keyring;  // none unless a test sets one
+    std::shared_ptr<RecordingTelemetry> telemetry = std::make_shared<RecordingTelemetry>();
+    std::shared_ptr<FakeTranslator> translator = std::make_shared<FakeTranslator>();
+    std::shared_ptr<RecordingVoice> voice = std::make_shared<RecordingVoice>();
+    std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
+    std::shared_ptr<SessionController> controller;
+};
+
+}  // namespace testing
+}  // namespace orvane
