@@ -48,10 +48,15 @@ bool isXmlChar(char32_t c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-std::string paragraph(const char* runProperties, std::string_view text) {
-    return std::string("<w:p><w:r><w:rPr>") + runProperties +
-           "</w:rPr><w:t xml:space=\"preserve\">" + TranscriptExporter::escapeXml(text) +
-           "</w:t></w:r></w:p>";
+void appendEscaped(std::string& out, std::string_view text);
+
+// Appends one paragraph, building it in place: a body holds thousands of them.
+void appendParagraph(std::string& body, const char* runProperties, std::string_view text) {
+    body += "<w:p><w:r><w:rPr>";
+    body += runProperties;
+    body += "</w:rPr><w:t xml:space=\"preserve\">";
+    appendEscaped(body, text);
+    body += "</w:t></w:r></w:p>";
 }
 
 Error posixError(int code, const std::string& what, const std::filesystem::path& path) {
@@ -217,13 +222,15 @@ const std::string& TranscriptExporter::relationshipsXml() {
 std::string TranscriptExporter::documentXml(const std::string& title,
                                             const std::vector<TranscriptSegment>& segments) {
     refreshTimeZone();
-    std::string body = paragraph("<w:b/><w:sz w:val=\"32\"/>", title);
+    std::string body;
+    body.reserve(256 + segments.size() * 256);
+    appendParagraph(body, "<w:b/><w:sz w:val=\"32\"/>", title);
     for (const auto& segment : segments) {
-        body += paragraph("<w:b/><w:color w:val=\"666666\"/>",
-                          "[" + segmentTime(segment) + "] " + channelLabel(segment.channel()));
-        body += paragraph("<w:color w:val=\"555555\"/>", segment.original());
+        appendParagraph(body, "<w:b/><w:color w:val=\"666666\"/>",
+                        "[" + segmentTime(segment) + "] " + channelLabel(segment.channel()));
+        appendParagraph(body, "<w:color w:val=\"555555\"/>", segment.original());
         if (!segment.translated().empty()) {
-            body += paragraph("<w:b/>", segment.translated());
+            appendParagraph(body, "<w:b/>", segment.translated());
         }
     }
     return std::string(kDeclaration) +
@@ -236,6 +243,13 @@ std::string TranscriptExporter::documentXml(const std::string& title,
 std::string TranscriptExporter::escapeXml(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size() + text.size() / 8);
+    appendEscaped(escaped, text);
+    return escaped;
+}
+
+namespace {
+
+void appendEscaped(std::string& escaped, std::string_view text) {
     // Text that needs no change is copied in runs; a run ends at a character to escape or drop.
     std::size_t runStart = 0;
     std::size_t position = 0;
@@ -281,7 +295,8 @@ std::string TranscriptExporter::escapeXml(std::string_view text) {
         }
     }
     escaped.append(text.substr(runStart));
-    return escaped;
 }
+
+}  // namespace
 
 }  // namespace orvane
