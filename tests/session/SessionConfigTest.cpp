@@ -2,6 +2,7 @@
 
 #include "Orvane/session/ConfigUsability.h"
 #include "Orvane/session/SessionPreferences.h"
+#include "Orvane/session/SessionServices.h"
 #include "platform/secrets/KeyringSecretStore.h"
 #include "tests/session/support/ControllerFixture.h"
 #include "tests/support/PrivateKeyring.h"
@@ -197,6 +198,15 @@ TEST_F(SessionConfigTest, keepsTheKeyInTheDesktopKeyringAcrossLaunches) {
     cleared.apiKey = "";
     relaunched->setTranslationConfig(cleared);
     EXPECT_EQ(desktop->lookup(TranslationConfigStore::kKeyringAccount).value(), std::nullopt);
+}
+
+TEST_F(SessionConfigTest, realServicesStartWithTheTelemetrySwitchStoredAndNothingElse) {
+    auto session = SessionController::create(makeSessionDependencies(store));
+    EXPECT_EQ(store->getBool(prefs::kTelemetryEnabled), true);
+    EXPECT_FALSE(store->contains(prefs::kTranslationConfig));
+    EXPECT_FALSE(store->contains(prefs::kFontSize));
+    EXPECT_TRUE(session->telemetryEnabled());
+    EXPECT_TRUE(session->needsAPIKeyHint());
 }
 
 }  // namespace

@@ -22,13 +22,7 @@ class SessionTranslationLoopbackTest : public ControllerFixture {
     void SetUp() override {
         client = std::make_shared<TranslationClient>(http::HttpSession::shared());
         realTranslator = std::make_shared<ClientTranslator>(client);
-        SessionDependencies services;
-        services.defaults = store;
-        services.telemetry = telemetry;
-        services.translator = realTranslator;
-        services.voice = voice;
-        services.recorder = recorder;
-        controller = SessionController::create(std::move(services));
+        controller = SessionController::create(fakeServices(realTranslator));
         controller->setTranslationConfig(
             TranslationConfig{server.url("/v1/chat/completions"), "", "qwen3:4b",
                               TranslationConfig::WireFormat::openAICompatible});

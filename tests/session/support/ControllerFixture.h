@@ -44,15 +44,20 @@ class ControllerFixture : public ::testing::Test {
         main->uninstall();
     }
 
-    std::shared_ptr<SessionController> makeController() {
+    // The fixture's fakes, with `translator` in place of the fake when given.
+    SessionDependencies fakeServices(std::shared_ptr<Translator> otherTranslator = nullptr) {
         SessionDependencies services;
         services.defaults = store;
         services.keyring = keyring;
         services.telemetry = telemetry;
-        services.translator = translator;
+        services.translator = otherTranslator ? otherTranslator : translator;
         services.voice = voice;
         services.recorder = recorder;
-        controller = SessionController::create(std::move(services));
+        return services;
+    }
+
+    std::shared_ptr<SessionController> makeController() {
+        controller = SessionController::create(fakeServices());
         return controller;
     }
 
