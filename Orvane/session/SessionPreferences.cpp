@@ -1,5 +1,7 @@
 #include "Orvane/session/SessionPreferences.h"
 
+#include "Orvane/session/options/ProviderPreset.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -45,9 +47,8 @@ bool loadTelemetryEnabled(const defaults::KeyValueStore& store) {
 }
 
 TranslationConfig defaultTranslationConfig() {
-    // The first provider preset (DeepSeek) with an empty key.
-    return TranslationConfig{"https://api.deepseek.com/v1/chat/completions", "", "deepseek-chat",
-                             TranslationConfig::WireFormat::openAICompatible};
+    const ProviderPreset& first = ProviderPreset::all().front();
+    return TranslationConfig{first.endpointURL, "", first.model, first.wireFormat};
 }
 
 }  // namespace orvane::prefs
