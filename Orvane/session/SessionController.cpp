@@ -79,6 +79,7 @@ void SessionController::setEarbudVoiceEnabled(bool value) {
 void SessionController::setMyMicEnabled(bool value) {
     myMicEnabled_ = value;
     notify(SessionProperty::myMicEnabled);
+    myMicChanged(value);
 }
 
 void SessionController::setClickThrough(bool value) {
@@ -239,37 +240,6 @@ void SessionController::scheduleAPIConfigTelemetry() {
                   TelemetryValue::string(anthropic ? "anthropicMessages" : "openAICompatible")},
                  {"is_local", TelemetryValue::boolean(slug == "ollama")}});
         });
-}
-
-// ---- Capture runs --------------------------------------------------------------------------
-
-// The capture lifecycle (taps, engines, recording) plugs in here.
-void SessionController::startSession() {}
-
-void SessionController::stopSession() {
-    cancelTranslationTasks();
-}
-
-void SessionController::toggleSession() {
-    if (isRunning_) {
-        stopSession();
-    } else {
-        startSession();
-    }
-}
-
-void SessionController::restartMeetingASR() {}
-
-void SessionController::restartMicASR() {}
-
-void SessionController::resetRunState(dispatch::TimePoint startedAt) {
-    activeRunStartedAt_ = startedAt;
-    sessionEmittedFirstSubtitle_ = false;
-    sessionEmittedFirstTranslation_ = false;
-    sessionErrorCount_ = 0;
-    sessionStartSegmentCount_ = static_cast<std::int64_t>(segments_.size());
-    sessionUsedEarbud_ = earbudVoiceEnabled_;
-    sessionUsedMyMic_ = myMicEnabled_;
 }
 
 // ---- Commands ------------------------------------------------------------------------------

@@ -40,6 +40,29 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static constexpr const char* kTranscriptTitle = "Orvane Meeting Transcript";
     // The desktop's sound settings, which the bar's banner and the settings window open.
     static constexpr const char* kAudioPrivacyURL = "settings://sound";
+    // Status texts of the capture lifecycle.
+    static constexpr const char* kNoSoundServerText =
+        "Orvane requires a PulseAudio or PipeWire sound server for bot-free system audio "
+        "capture.";
+    static constexpr const char* kSpeechDeniedText =
+        "Enable Speech Recognition for Orvane in your desktop's privacy settings.";
+    static constexpr const char* kSilentCaptureText =
+        "Orvane hears only silence while other programs play: allow recording of the sound "
+        "output (and unmute it) in your sound settings, then restart capture.";
+    // The part of kSilentCaptureText that says the hint is still showing.
+    static constexpr const char* kSilentCapturePhrase = "hears only silence";
+    static constexpr const char* kMicDeniedText =
+        "Microphone access denied. Enable it in your desktop's privacy settings.";
+    static constexpr const char* kMicErrorPrefix = "Mic capture error: ";
+    static constexpr const char* kPackEngineSlug = "sherpa_pack_a";
+    static constexpr const char* kPlatformEngineSlug = "apple_on_device";
+    static constexpr int kPackEngineThreads = 4;
+    static constexpr dispatch::Duration kTickerInterval = std::chrono::seconds(1);
+    // "System audio capture could not start (PulseAudio status -1)."
+    static std::string tapStartFailedText(std::int32_t status);
+    // "Audio output changed (PulseAudio status 3). Click Start to reconnect."
+    static std::string outputLostText(std::int32_t status);
+
     static constexpr dispatch::Duration kPartialThrottle = std::chrono::milliseconds(550);
     static constexpr dispatch::Duration kAPIConfigDebounce = std::chrono::milliseconds(1200);
 
@@ -132,10 +155,16 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::function<void(const std::string& source)> onRequestExportAudioM4A;
     std::function<void(const std::string& source)> onRequestExportAudioWAV;
 
-    // Capture runs.
+    // Capture runs. startSession() replaces a run going on; stopSession() flushes the live
+    // line into the transcript and is safe at any time; cleanupResources() is the quit path:
+    // stop, flush usage events (at most 2 s), delete the recorded audio.
     void startSession();
     void stopSession();
     void toggleSession();
+    void cleanupResources();
+    // Which meeting engine the current (or last) run uses: kPackEngineSlug or
+    // kPlatformEngineSlug.
+    const std::string& activeMeetingEngineSlug() const { return activeMeetingEngineSlug_; }
 
     // Commands.
     void swapLanguages();
@@ -192,6 +221,32 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void scheduleAPIConfigTelemetry();
     void restartMeetingASR();
     void restartMicASR();
+
+    // The capture lifecycle.
+    void beginSystemAudioCapture();
+    void tapStarted(std::int32_t status);
+    void startSessionTicker();
+    void requestMicPermission();
+    void stopMicPipeline();
+    void myMicChanged(bool enabled);
+    void flushLiveLine();
+    void trackSessionEnd(dispatch::TimePoint runStart);
+    struct ChosenEngine {
+        std::shared_ptr<OnDeviceASREngine> engine;
+        bool isPack = false;
+    };
+    // The model-pack engine when the pack serves `localeIdentifier` and can be built, else the
+    // platform engine.
+    ChosenEngine chooseEngine(const std::string& localeIdentifier);
+    // Results and errors of `engine` reach `channel` on the main queue.
+    void wireEngine(OnDeviceASREngine& engine, Channel channel);
+    // Feeds each tap buffer to `engine` and the recorder, both held weakly.
+    AudioBufferCallback meetingBufferCallback(const std::shared_ptr<OnDeviceASREngine>& engine);
+    // Runs `body` on the main queue with the controller, unless the controller is gone.
+    void onMain(std::function<void(SessionController&)> body);
+    // As onMain, and only while `tapAttempt` is the tap of the current attempt.
+    static void forTap(const std::weak_ptr<SessionController>& weak, std::uint64_t tapAttempt,
+                       std::function<void(SessionController&)> body);
     // A run began at `startedAt`: its first-event flags, error counter and usage flags start over.
     void resetRunState(dispatch::TimePoint startedAt);
 
@@ -245,6 +300,13 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::int64_t sessionStartSegmentCount_ = 0;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
     std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
+    std::shared_ptr<AudioTap> systemTap_;
+    // Counts tap attempts, so that a replaced or stopped tap's late callbacks are told apart.
+    std::uint64_t tapAttempt_ = 0;
+    std::shared_ptr<OnDeviceASREngine> meetingASR_;
+    std::shared_ptr<MicSource> micCapture_;
+    std::shared_ptr<OnDeviceASREngine> micASR_;
+    std::shared_ptr<dispatch::Timer> sessionTicker_;
     ChannelState meeting_;
     ChannelState mic_;
 

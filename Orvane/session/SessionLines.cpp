@@ -7,6 +7,7 @@
 #include "Orvane/session/TranslationErrorCodes.h"
 #include "core/translation/TranslationError.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/text/Unicode.h"
 
 namespace orvane {
 
@@ -219,6 +220,22 @@ void SessionController::cancelTranslationTasks() {
         }
         storeReadyFinals(channel);
     }
+}
+
+void SessionController::flushLiveLine() {
+    std::string live = trimWhiteSpace(currentOriginal_);
+    if (live.empty() || (!segments_.empty() && segments_.back().original() == live)) {
+        return;
+    }
+    // Queued behind the finals still waiting for their translation, so the transcript keeps
+    // the order in which the lines were heard; with none waiting it is stored at once.
+    auto line = std::make_shared<LineTask>();
+    line->text = std::move(live);
+    line->isFinal = true;
+    line->resolved = true;
+    line->storedTranslation = currentTranslated_;
+    meeting_.pendingFinals.push_back(line);
+    storeReadyFinals(Channel::meeting);
 }
 
 void SessionController::testTranslation(

@@ -216,6 +216,8 @@ TEST_F(SessionLinesTest, supersededFinalsAreKeptInOrderWithoutTouchingTheLiveFie
     EXPECT_EQ(spoken, (std::vector<std::string>{"第一行", "第三行"}));
 }
 
+// The stop also keeps the live line; it goes in behind the final still being translated, so the
+// transcript keeps the order in which the lines were heard.
 TEST_F(SessionLinesTest, stoppingCancelsTheCurrentRequestsButNotOvertakenFinals) {
     controller->handleMeetingTranscript("kept", true);
     main->advanceSeconds(1);
@@ -228,7 +230,7 @@ TEST_F(SessionLinesTest, stoppingCancelsTheCurrentRequestsButNotOvertakenFinals)
     translator->succeed(1, "丢");
     main->runUntilIdle();
     EXPECT_EQ(stored(Channel::meeting),
-              (std::vector<std::pair<std::string, std::string>>{{"kept", "留"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"kept", "留"}, {"dropped", ""}}));
     EXPECT_EQ(controller->currentTranslated(), "");
 }
 

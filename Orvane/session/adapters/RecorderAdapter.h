@@ -1,7 +1,8 @@
 #pragma once
 // RecorderAdapter: the session's Recorder backed by the real SessionAudioRecorder. Main queue
-// only, like the port; the capture lifecycle feeds audio to recorder() directly.
+// only, like the port, except append() from the capture thread.
 
+#include <chrono>
 #include <memory>
 
 #include "Orvane/session/ports/Recorder.h"
@@ -11,9 +12,16 @@ namespace orvane {
 
 class RecorderAdapter final : public Recorder {
   public:
+    // Long enough for the recorder to seal and delete a long meeting's chunks.
+    static constexpr std::chrono::milliseconds kCleanupWait{5000};
+
     explicit RecorderAdapter(std::shared_ptr<SessionAudioRecorder> recorder)
         : recorder_(std::move(recorder)) {}
 
+    void beginRecording() override { recorder_->beginRecording(); }
+    void stopRecording() override { recorder_->stopRecording(); }
+    void append(const audio::PcmBuffer& buffer) override { recorder_->append(buffer); }
+    void cleanup() override { recorder_->cleanupAndWait(kCleanupWait); }
     void reset() override { recorder_->reset(); }
     double recordedDurationSeconds() override { return recorder_->recordedDurationSeconds(); }
     bool hasAudio() override { return recorder_->hasAudio(); }

@@ -1,10 +1,12 @@
 #pragma once
-// Recorder: what the session needs of the meeting-audio recorder. Main queue only.
+// Recorder: what the session needs of the meeting-audio recorder. Main queue only, except
+// append(), which the capture thread calls for every buffer.
 // RecorderAdapter adapts the real SessionAudioRecorder; tests inject a fake.
 
 #include <filesystem>
 #include <functional>
 
+#include "platform/audio/PcmBuffer.h"
 #include "platform/base/Result.h"
 
 namespace orvane {
@@ -12,6 +14,14 @@ namespace orvane {
 class Recorder {
   public:
     virtual ~Recorder() = default;
+
+    // Buffers appended while recording are kept; others are dropped.
+    virtual void beginRecording() = 0;
+    virtual void stopRecording() = 0;
+    // Any thread, the capture thread included: copies the buffer and returns without waiting.
+    virtual void append(const audio::PcmBuffer& buffer) = 0;
+    // Stops recording and deletes the recorded audio with its folder, waiting (bounded) for it.
+    virtual void cleanup() = 0;
 
     // Drops everything recorded so far; later reads see the empty recorder.
     virtual void reset() = 0;

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Orvane/session/SessionController.h"
 #include "platform/defaults/MemoryStore.h"
+#include "tests/session/support/FakeCapture.h"
 #include "tests/session/support/FakeRecorder.h"
 #include "tests/session/support/FakeTranslator.h"
 #include "tests/support/ManualMainQueue.h"
@@ -53,6 +55,17 @@ class ControllerFixture : public ::testing::Test {
         services.translator = otherTranslator ? otherTranslator : translator;
         services.voice = voice;
         services.recorder = recorder;
+        services.engines = engines;
+        services.permissions = permissions;
+        services.makeTap = [this] {
+            taps.push_back(std::make_shared<FakeTap>());
+            return taps.back();
+        };
+        services.makeMic = [this] {
+            mics.push_back(std::make_shared<FakeMic>(micFailure));
+            return mics.back();
+        };
+        services.canCaptureSystemAudio = [this] { return soundServerAnswers; };
         return services;
     }
 
@@ -74,6 +87,12 @@ class ControllerFixture : public ::testing::Test {
     std::shared_ptr<FakeTranslator> translator = std::make_shared<FakeTranslator>();
     std::shared_ptr<RecordingVoice> voice = std::make_shared<RecordingVoice>();
     std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
+    std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();
+    std::shared_ptr<PendingPermissions> permissions = std::make_shared<PendingPermissions>();
+    std::vector<std::shared_ptr<FakeTap>> taps;
+    std::vector<std::shared_ptr<FakeMic>> mics;
+    std::optional<Error> micFailure;
+    bool soundServerAnswers = true;
     std::shared_ptr<SessionController> controller;
 };
 

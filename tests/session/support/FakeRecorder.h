@@ -1,6 +1,8 @@
 #pragma once
-// A Recorder fake holding a scripted duration; reset() empties it, exports record their target.
+// A Recorder fake holding a scripted duration; reset() empties it, exports record their target,
+// and it counts the recording calls and the frames appended (from any thread).
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -10,6 +12,20 @@ namespace orvane::testing {
 
 class FakeRecorder final : public Recorder {
   public:
+    void beginRecording() override {
+        ++beginCount;
+        recording = true;
+    }
+    void stopRecording() override {
+        ++stopCount;
+        recording = false;
+    }
+    void append(const audio::PcmBuffer& buffer) override {
+        if (recording) {
+            appendedFrames += buffer.frameLength();
+        }
+    }
+    void cleanup() override { ++cleanupCount; }
     void reset() override {
         ++resetCount;
         seconds = 0;
@@ -26,6 +42,9 @@ class FakeRecorder final : public Recorder {
         completion(exportResult);
     }
 
+    std::atomic<bool> recording{false};
+    std::atomic<std::uint64_t> appendedFrames{0};
+    int beginCount = 0, stopCount = 0, cleanupCount = 0;
     double seconds = 0;
     int resetCount = 0;
     Status exportResult = success();

@@ -1,0 +1,436 @@
+// SessionController: the capture run, from the start of the system-audio tap to the stop, with
+// the meeting engine, the recorder, the My Mic pipeline and the run's usage events.
+//
+// Everything here runs on the main queue. Only the two buffer callbacks run on the capture
+// threads; they hold the engine and the recorder weakly and read no controller state.
+
+#include <cstdlib>
+
+#include "Orvane/session/SessionController.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/text/Unicode.h"
+
+namespace orvane {
+
+namespace {
+
+std::string speechStatusName(SpeechAuthorization status) {
+    switch (status) {
+        case SpeechAuthorization::authorized:
+            return "authorized";
+        case SpeechAuthorization::denied:
+            return "denied";
+        case SpeechAuthorization::restricted:
+            return "restricted";
+        case SpeechAuthorization::notDetermined:
+            break;
+    }
+    return "not_determined";
+}
+
+// A segment difference below zero (the transcript was cleared during the run) counts as none.
+std::string runSegmentsBucket(std::int64_t count) {
+    if (count <= 0) {
+        return "0";
+    }
+    return sessionSegmentsBucket(count);
+}
+
+TelemetryProps tapResult(const char* status) {
+    return {{"status", TelemetryValue::string(status)}};
+}
+
+}  // namespace
+
+std::string SessionController::tapStartFailedText(std::int32_t status) {
+    return "System audio capture could not start (PulseAudio status " + std::to_string(status) +
+           ").";
+}
+
+std::string SessionController::outputLostText(std::int32_t status) {
+    return "Audio output changed (PulseAudio status " + std::to_string(status) +
+           "). Click Start to reconnect.";
+}
+
+void SessionController::onMain(std::function<void(SessionController&)> body) {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    dispatch::mainQueue()->async([weak, body = std::move(body)] {
+        if (auto self = weak.lock()) {
+            body(*self);
+        }
+    });
+}
+
+void SessionController::forTap(const std::weak_ptr<SessionController>& weak,
+                               std::uint64_t tapAttempt,
+                               std::function<void(SessionController&)> body) {
+    auto controller = weak.lock();
+    if (!controller) {
+        return;
+    }
+    controller->onMain([tapAttempt, body = std::move(body)](SessionController& self) {
+        // A tap that was stopped or replaced since speaks for no run.
+        if (self.systemTap_ && self.tapAttempt_ == tapAttempt) {
+            body(self);
+        }
+    });
+}
+
+// ---- Start -----------------------------------------------------------------------------------
+
+void SessionController::startSession() {
+    if (!services_.canCaptureSystemAudio()) {
+        setStatusMessage(std::string(kNoSoundServerText));
+        return;
+    }
+    if (services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID_)) {
+        // The model pack needs no speech-recognition consent.
+        beginSystemAudioCapture();
+        return;
+    }
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    services_.permissions->requestSpeechAuthorization([weak](SpeechAuthorization status) {
+        dispatch::mainQueue()->async([weak, status] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->services_.telemetry->track(
+                TelemetryEventName::permSpeechResult,
+                {{"status", TelemetryValue::string(speechStatusName(status))}});
+            if (status == SpeechAuthorization::authorized) {
+                self->beginSystemAudioCapture();
+            } else {
+                self->setStatusMessage(std::string(kSpeechDeniedText));
+            }
+        });
+    });
+}
+
+SessionController::ChosenEngine SessionController::chooseEngine(
+    const std::string& localeIdentifier) {
+    SpeechEngines& engines = *services_.engines;
+    if (engines.isPackReady() && engines.supports(localeIdentifier)) {
+        auto pack = engines.makePackEngine(kPackEngineThreads);
+        if (pack.ok()) {
+            return {std::move(pack).value(), true};
+        }
+        // The pack cannot be used: the platform engine takes over without a word.
+    }
+    return {engines.makePlatformEngine(), false};
+}
+
+void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    engine.onTranscript = [weak, channel](const std::string& text, bool isFinal) {
+        if (auto self = weak.lock()) {
+            self->onMain([channel, text, isFinal](SessionController& controller) {
+                controller.handleTranscript(channel, text, isFinal);
+            });
+        }
+    };
+    engine.onError = [weak](const std::string& message) {
+        if (auto self = weak.lock()) {
+            self->onMain(
+                [message](SessionController& controller) { controller.setStatusMessage(message); });
+        }
+    };
+}
+
+AudioBufferCallback SessionController::meetingBufferCallback(
+    const std::shared_ptr<OnDeviceASREngine>& engine) {
+    std::weak_ptr<OnDeviceASREngine> weakEngine = engine;
+    std::weak_ptr<Recorder> weakRecorder = services_.recorder;
+    return [weakEngine, weakRecorder](const std::shared_ptr<audio::PcmBuffer>& buffer) {
+        if (auto target = weakEngine.lock()) {
+            target->appendAudio(buffer);
+        }
+        if (auto recorder = weakRecorder.lock()) {
+            recorder->append(*buffer);
+        }
+    };
+}
+
+void SessionController::beginSystemAudioCapture() {
+    stopSession();
+    if (segments_.empty() && !hasRecordedAudio_) {
+        sessionStartedAt_ = services_.wallClock();
+    }
+    setNeedsAudioPermissionHint(false);
+    setStatusMessage(std::nullopt);
+    syncAPIKeyHintState();
+
+    ChosenEngine chosen = chooseEngine(sourceLocaleID_);
+    activeMeetingEngineSlug_ = chosen.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    std::shared_ptr<OnDeviceASREngine> engine = std::move(chosen.engine);
+    wireEngine(*engine, Channel::meeting);
+
+    Status started = engine->start(sourceLocaleID_);
+    if (!started.ok()) {
+        if (!chosen.isPack) {
+            setStatusMessage(started.error().localizedDescription());
+            return;
+        }
+        std::shared_ptr<OnDeviceASREngine> fallback = services_.engines->makePlatformEngine();
+        fallback->onTranscript = engine->onTranscript;
+        fallback->onError = engine->onError;
+        Status fallbackStarted = fallback->start(sourceLocaleID_);
+        if (!fallbackStarted.ok()) {
+            setStatusMessage(fallbackStarted.error().localizedDescription());
+            return;
+        }
+        activeMeetingEngineSlug_ = kPlatformEngineSlug;
+        engine = std::move(fallback);
+    }
+    meetingASR_ = engine;
+
+    auto tap = services_.makeTap();
+    const std::uint64_t attempt = ++tapAttempt_;
+    tap->setBufferCallback(meetingBufferCallback(engine));
+    AudioTap::StatusCallbacks callbacks;
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    callbacks.onSilentPermissionHint = [weak, attempt] {
+        forTap(weak, attempt, [](SessionController& self) {
+            self.setNeedsAudioPermissionHint(true);
+            self.setStatusMessage(std::string(kSilentCaptureText));
+            self.services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                            tapResult("silent_hint"));
+        });
+    };
+    callbacks.onSoundRecovered = [weak, attempt] {
+        forTap(weak, attempt, [](SessionController& self) {
+            self.setNeedsAudioPermissionHint(false);
+            self.setAudioActive(true);
+            self.services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                            tapResult("recovered"));
+            if (self.statusMessage_ &&
+                self.statusMessage_->find(kSilentCapturePhrase) != std::string::npos) {
+                self.setStatusMessage(std::nullopt);
+                self.syncAPIKeyHintState();
+            }
+        });
+    };
+    callbacks.onLost = [weak, attempt](AudioTap::Status status) {
+        forTap(weak, attempt, [status](SessionController& self) {
+            self.setStatusMessage(outputLostText(status));
+            self.stopSession();
+        });
+    };
+    tap->setStatusCallbacks(std::move(callbacks));
+    systemTap_ = tap;
+    tap->start([weak, attempt](AudioTap::Status status) {
+        forTap(weak, attempt, [status](SessionController& self) { self.tapStarted(status); });
+    });
+}
+
+void SessionController::tapStarted(std::int32_t status) {
+    if (status != 0) {
+        setNeedsAudioPermissionHint(true);
+        setStatusMessage(tapStartFailedText(status));
+        services_.telemetry->track(TelemetryEventName::permAudioTapResult, tapResult("os_error"));
+        stopSession();
+        return;
+    }
+    services_.telemetry->track(TelemetryEventName::permAudioTapResult, tapResult("ok"));
+    services_.recorder->beginRecording();
+    setIsRunning(true);
+    setAudioActive(true);
+    resetRunState(dispatch::now());
+    services_.telemetry->track(TelemetryEventName::sessionStart,
+                               {{"asr_engine", TelemetryValue::string(activeMeetingEngineSlug_)},
+                                {"src_lang", TelemetryValue::string(sourceLanguage().shortCode)},
+                                {"dst_lang", TelemetryValue::string(targetLanguage().shortCode)}});
+    startSessionTicker();
+    if (myMicEnabled_) {
+        stopMicPipeline();
+        requestMicPermission();
+    }
+}
+
+void SessionController::resetRunState(dispatch::TimePoint startedAt) {
+    activeRunStartedAt_ = startedAt;
+    sessionEmittedFirstSubtitle_ = false;
+    sessionEmittedFirstTranslation_ = false;
+    sessionErrorCount_ = 0;
+    sessionStartSegmentCount_ = static_cast<std::int64_t>(segments_.size());
+    sessionUsedEarbud_ = earbudVoiceEnabled_;
+    sessionUsedMyMic_ = myMicEnabled_;
+}
+
+void SessionController::startSessionTicker() {
+    if (sessionTicker_) {
+        sessionTicker_->cancel();
+    }
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    sessionTicker_ =
+        dispatch::Timer::repeating(dispatch::mainQueue(), kTickerInterval, kTickerInterval, [weak] {
+            auto self = weak.lock();
+            if (self && self->isRunning_) {
+                self->setRecordedAudioSeconds(self->services_.recorder->recordedDurationSeconds());
+                self->setHasRecordedAudio(self->services_.recorder->hasAudio());
+            }
+        });
+}
+
+// ---- Stop ------------------------------------------------------------------------------------
+
+void SessionController::stopSession() {
+    const bool wasRunning = isRunning_;
+    const std::optional<dispatch::TimePoint> runStart = std::exchange(activeRunStartedAt_, {});
+    flushLiveLine();
+    if (wasRunning && runStart) {
+        trackSessionEnd(*runStart);
+    }
+    if (auto ticker = std::exchange(sessionTicker_, nullptr)) {
+        ticker->cancel();
+    }
+    cancelTranslationTasks();
+    if (auto tap = std::exchange(systemTap_, nullptr)) {
+        tap->stop();
+    }
+    if (auto engine = std::exchange(meetingASR_, nullptr)) {
+        engine->stop();
+    }
+    services_.recorder->stopRecording();
+    stopMicPipeline();
+    services_.voice->stop();
+    setIsRunning(false);
+    setAudioActive(false);
+    setRecordedAudioSeconds(services_.recorder->recordedDurationSeconds());
+    setHasRecordedAudio(services_.recorder->hasAudio());
+}
+
+void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
+    const double seconds = std::chrono::duration<double>(dispatch::now() - runStart).count();
+    const auto added = static_cast<std::int64_t>(segments_.size()) - sessionStartSegmentCount_;
+    services_.telemetry->track(
+        TelemetryEventName::sessionEnd,
+        {{"duration_bucket", TelemetryValue::string(durationBucket(seconds))},
+         {"segments_bucket", TelemetryValue::string(runSegmentsBucket(added))},
+         {"earbud_used", TelemetryValue::boolean(sessionUsedEarbud_)},
+         {"mymic_used", TelemetryValue::boolean(sessionUsedMyMic_)},
+         {"error_count_bucket", TelemetryValue::string(errorCountBucket(sessionErrorCount_))}});
+}
+
+void SessionController::toggleSession() {
+    if (isRunning_) {
+        stopSession();
+    } else {
+        startSession();
+    }
+}
+
+void SessionController::cleanupResources() {
+    stopSession();
+    services_.telemetry->flushSync(2);
+    services_.recorder->cleanup();
+}
+
+// ---- Language changes ------------------------------------------------------------------------
+
+void SessionController::restartMeetingASR() {
+    if (!isRunning_) {
+        return;
+    }
+    if (meetingASR_) {
+        meetingASR_->stop();
+    }
+    ChosenEngine chosen = chooseEngine(sourceLocaleID_);
+    activeMeetingEngineSlug_ = chosen.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    wireEngine(*chosen.engine, Channel::meeting);
+    Status started = chosen.engine->start(sourceLocaleID_);
+    if (!started.ok()) {
+        // The run and its recording go on without recognition until the next start.
+        setStatusMessage(started.error().localizedDescription());
+        return;
+    }
+    meetingASR_ = chosen.engine;
+    if (systemTap_) {
+        systemTap_->setBufferCallback(meetingBufferCallback(meetingASR_));
+    }
+}
+
+// ---- My Mic ----------------------------------------------------------------------------------
+
+void SessionController::myMicChanged(bool enabled) {
+    if (enabled) {
+        sessionUsedMyMic_ = true;
+    }
+    services_.telemetry->track(TelemetryEventName::featureMymicToggle,
+                               {{"enabled", TelemetryValue::boolean(enabled)},
+                                {"while_running", TelemetryValue::boolean(isRunning_)}});
+    if (isRunning_) {
+        stopMicPipeline();
+        if (enabled) {
+            requestMicPermission();
+        }
+    } else if (!enabled) {
+        stopMicPipeline();
+    }
+}
+
+void SessionController::requestMicPermission() {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    services_.permissions->requestMicrophoneAccess([weak](bool granted) {
+        dispatch::mainQueue()->async([weak, granted] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->services_.telemetry->track(
+                TelemetryEventName::permMicResult,
+                {{"status", TelemetryValue::string(granted ? "authorized" : "denied")}});
+            if (!self->myMicEnabled_ || !self->isRunning_) {
+                return;
+            }
+            if (granted) {
+                self->restartMicASR();
+            } else {
+                self->setMyMicEnabled(false);
+                self->setStatusMessage(std::string(kMicDeniedText));
+            }
+        });
+    });
+}
+
+void SessionController::restartMicASR() {
+    stopMicPipeline();
+    std::shared_ptr<OnDeviceASREngine> engine = chooseEngine(targetLocaleID_).engine;
+    wireEngine(*engine, Channel::mic);
+
+    Status started = engine->start(targetLocaleID_);
+    std::shared_ptr<MicSource> capture;
+    if (started.ok()) {
+        capture = services_.makeMic();
+        std::weak_ptr<OnDeviceASREngine> weakEngine = engine;
+        // Microphone audio feeds the engine only; it is never recorded.
+        capture->setBufferCallback([weakEngine](const std::shared_ptr<audio::PcmBuffer>& buffer) {
+            if (auto target = weakEngine.lock()) {
+                target->appendAudio(buffer);
+            }
+        });
+        started = capture->start();
+        if (!started.ok()) {
+            // A started engine is stopped before it is dropped, so no decoding outlives it.
+            engine->stop();
+        }
+    }
+    if (!started.ok()) {
+        setStatusMessage(kMicErrorPrefix + started.error().localizedDescription());
+        setMyMicEnabled(false);
+        return;
+    }
+    micASR_ = std::move(engine);
+    micCapture_ = std::move(capture);
+}
+
+void SessionController::stopMicPipeline() {
+    if (auto capture = std::exchange(micCapture_, nullptr)) {
+        capture->stop();
+    }
+    if (auto engine = std::exchange(micASR_, nullptr)) {
+        engine->stop();
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include "tests/session/support/ControllerFixture.h"
+
+namespace orvane::testing {
+namespace {
+
+using Name = TelemetryEventName;
+using Channel = TranscriptSegment::Channel;
+
+TelemetryValue text(const char* value) {
+    return TelemetryValue::string(value);
+}
+TelemetryValue flag(bool value) {
+    return TelemetryValue::boolean(value);
+}
+
+class SessionLifecycleTest : public ControllerFixture {
+  protected:
+    void SetUp() override {
+        makeController();
+        controller->setTranslationConfig(usableConfig());
+        main->advanceSeconds(2);  // let the configuration event go by
+    }
+
+    // Start up to the tap's completion, answering the speech question when one is asked.
+    FakeTap& startUntilTap() {
+        controller->startSession();
+        main->runUntilIdle();
+        if (!permissions->speech.empty()) {
+            permissions->answerSpeech(SpeechAuthorization::authorized);
+            main->runUntilIdle();
+        }
+        EXPECT_FALSE(taps.empty());
+        return *taps.back();
+    }
+    FakeTap& startRunning() {
+        FakeTap& tap = startUntilTap();
+        tap.complete(0);
+        main->runUntilIdle();
+        EXPECT_TRUE(controller->isRunning());
+        return tap;
+    }
+
+    std::vector<Name> eventNames() const {
+        std::vector<Name> names;
+        for (const auto& event : telemetry->tracked()) {
+            if (event.name != Name::apiConfigSaved) {
+                names.push_back(event.name);
+            }
+        }
+        return names;
+    }
+    FakeEngine& engine(std::size_t index) { return *engines->made.at(index); }
+};
+
+TEST_F(SessionLifecycleTest, speechNotAuthorizedShowsTheTextAndStartsNothing) {
+    const std::pair<SpeechAuthorization, const char*> cases[] = {
+        {SpeechAuthorization::denied, "denied"},
+        {SpeechAuthorization::restricted, "restricted"},
+        {SpeechAuthorization::notDetermined, "not_determined"},
+    };
+    for (const auto& [answer, status] : cases) {
+        const std::size_t before = telemetry->propsOf(Name::permSpeechResult).size();
+        controller->startSession();
+        ASSERT_EQ(permissions->speech.size(), 1u);
+        permissions->answerSpeech(answer);
+        EXPECT_EQ(telemetry->propsOf(Name::permSpeechResult).size(), before) << "hops to main";
+        main->runUntilIdle();
+        EXPECT_EQ(telemetry->propsOf(Name::permSpeechResult).back().at("status"), text(status));
+        EXPECT_EQ(controller->statusMessage(), SessionController::kSpeechDeniedText);
+        EXPECT_TRUE(taps.empty());
+        EXPECT_TRUE(engines->made.empty());
+        EXPECT_FALSE(controller->isRunning());
+    }
+}
+
+TEST_F(SessionLifecycleTest, withoutASoundServerNothingIsAskedOrStarted) {
+    soundServerAnswers = false;
+    controller->startSession();
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), SessionController::kNoSoundServerText);
+    EXPECT_TRUE(permissions->speech.empty());
+    EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(SessionLifecycleTest, successfulStartSendsItsEventsInOrderAndRecordsAfterTheTap) {
+    FakeTap& tap = startUntilTap();
+    EXPECT_EQ(engine(0).kind, "platform");
+    EXPECT_EQ(engine(0).startedWith, std::vector<std::string>{"en-US"});
+    tap.feed();  // before the tap reports: the engine hears it, the recorder drops it
+    EXPECT_EQ(recorder->beginCount, 0);
+    EXPECT_FALSE(controller->isRunning());
+
+    tap.complete(0);
+    main->runUntilIdle();
+    EXPECT_EQ(eventNames(), (std::vector<Name>{Name::permSpeechResult, Name::permAudioTapResult,
+                                               Name::sessionStart}));
+    EXPECT_EQ(telemetry->propsOf(Name::permSpeechResult)[0].at("status"), text("authorized"));
+    EXPECT_EQ(telemetry->propsOf(Name::permAudioTapResult)[0].at("status"), text("ok"));
+    EXPECT_EQ(telemetry->propsOf(Name::sessionStart)[0],
+              (TelemetryProps{{"asr_engine", text("apple_on_device")},
+                              {"src_lang", text("EN")},
+                              {"dst_lang", text("ZH")}}));
+    EXPECT_EQ(recorder->beginCount, 1);
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_TRUE(controller->audioActive());
+
+    tap.feed(960);
+    EXPECT_EQ(engine(0).appendedFrames, 480u + 960u);
+    EXPECT_EQ(recorder->appendedFrames, 960u);
+}
+
+TEST_F(SessionLifecycleTest, engineResultsAndErrorsReachTheControllerOnTheMainQueue) {
+    startRunning();
+    engine(0).onTranscript("hello there", false);
+    EXPECT_EQ(controller->currentOriginal(), "");
+    main->runUntilIdle();
+    EXPECT_EQ(controller->currentOriginal(), "hello there");
+    engine(0).onError("Recognition failed.");
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), "Recognition failed.");
+    EXPECT_TRUE(controller->isRunning());
+}
+
+TEST_F(SessionLifecycleTest, theModelPackNeedsNoSpeechPermissionAndFallsBackToThePlatform) {
+    struct Case {
+        const char* name;
+        bool buildFails, startFails;
+        const char* slug;
+    };
+    for (const Case& c : {Case{"pack runs", false, false, "sherpa_pack_a"},
+                          Case{"pack cannot be built", true, false, "apple_on_device"},
+                          Case{"pack cannot start", false, true, "apple_on_device"}}) {
+        SCOPED_TRACE(c.name);
+        telemetry = std::make_shared<RecordingTelemetry>();
+        engines = std::make_shared<FakeEngines>();
+        engines->packReady = true;
+        if (c.buildFails)
+            engines->packBuildFailure = fakeError("no pack");
+        if (c.startFails)
+            engines->packStartFailure = fakeError("pack broken");
+        makeController();
+        controller->setTranslationConfig(usableConfig());
+
+        controller->startSession();
+        EXPECT_TRUE(permissions->speech.empty());
+        taps.back()->complete(0);
+        main->runUntilIdle();
+        EXPECT_EQ(engines->packThreads, std::vector<int>{4});
+        EXPECT_EQ(telemetry->propsOf(Name::sessionStart).at(0).at("asr_engine"), text(c.slug));
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+        auto& running = *engines->made.back();
+        EXPECT_EQ(running.kind, c.buildFails || c.startFails ? "platform" : "pack");
+        EXPECT_TRUE(running.running);
+        // The fallback carries the same callbacks.
+        running.onTranscript("from the fallback", false);
+        main->runUntilIdle();
+        EXPECT_EQ(controller->currentOriginal(), "from the fallback");
+        controller->stopSession();
+        main->runUntilIdle();
+    }
+}
+
+TEST_F(SessionLifecycleTest, aPlatformEngineThatCannotStartLeavesNoTapAndNoRun) {
+    engines->packReady = true;
+    engines->packStartFailure = fakeError("pack broken");
+    engines->platformStartFailure = fakeError("On-device speech recognizer unavailable for en-US.");
+    controller->startSession();
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), "On-device speech recognizer unavailable for en-US.");
+    EXPECT_TRUE(taps.empty());
+    EXPECT_FALSE(controller->isRunning());
+}
+
+TEST_F(SessionLifecycleTest, aTapThatFailsToStartShowsItsStatusAndEndsTheAttempt) {
+    FakeTap& tap = startUntilTap();
+    tap.complete(-1);
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(),
+              "System audio capture could not start (PulseAudio status -1).");
+    EXPECT_TRUE(controller->needsAudioPermissionHint());
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(telemetry->propsOf(Name::permAudioTapResult).at(0).at("status"), text("os_error"));
+    EXPECT_TRUE(telemetry->propsOf(Name::sessionEnd).empty());
+    EXPECT_EQ(tap.stopCount, 1);
+    EXPECT_EQ(engine(0).stopCount, 1);
+    EXPECT_EQ(recorder->beginCount, 0);
+}
+
+// Regression: a second Start while the first tap was still starting let the first tap's late
+// completion start a run without tap or engine (or its failure stop the new run).
+TEST_F(SessionLifecycleTest, callbacksOfAReplacedTapAreIgnored) {
+    FakeTap& first = startUntilTap();
+    FakeTap& second = startUntilTap();
+    EXPECT_EQ(first.stopCount, 1);
+    EXPECT_EQ(engine(0).stopCount, 1);
+
+    first.complete(-1);
+    first.complete(0);
+    first.status.onLost(3);
+    first.status.onSilentPermissionHint();
+    main->runUntilIdle();
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    EXPECT_TRUE(telemetry->propsOf(Name::permAudioTapResult).empty());
+
+    second.complete(0);
+    main->runUntilIdle();
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_EQ(telemetry->propsOf(Name::sessionStart).size(), 1u);
+    // A tap stopped by the user speaks for no run either.
+    controller->stopSession();
+    second.complete(0);
+    main->runUntilIdle();
+    EXPECT_FALSE(controller->isRunning());
+}
+
+TEST_F(SessionLifecycleTest, sessionEndReportsTheRunInBuckets) {
+    struct Case {
+        double seconds;
+        int addedLines;
+        int errors;
+        bool earbud;
+        bool clearDuringRun;
+        TelemetryProps expected;
+    };
+    const auto props = [](const char* duration, const char* segments, bool earbud,
+                          const char* errors) {
+        return TelemetryProps{{"duration_bucket", text(duration)},
+                              {"segments_bucket", text(segments)},
+                              {"earbud_used", flag(earbud)},
+                              {"mymic_used", flag(false)},
+                              {"error_count_bucket", text(errors)}};
+    };
+    const Case cases[] = {
+        {59.9, 5, 3, true, false, props("lt_1m", "1_5", true, "1_3")},
+        {60, 6, 4, false, false, props("1_5m", "6_20", false, "gt_3")},
+        {3600, 101, 0, false, false, props("gt_60m", "gt_100", false, "0")},
+        {10, 0, 0, false, true, props("lt_1m", "0", false, "0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        // Lines that were there before the run do not count.
+        std::vector<TranscriptSegment> before(
+            3, TranscriptSegment(Uuid::random(), {}, Channel::meeting, "old", "旧", true));
+        controller->setSegments(before);
+        controller->setEarbudVoiceEnabled(c.earbud);
+        startRunning();
+        for (int i = 0; i < c.errors; ++i) {
+            controller->handleMeetingTranscript("line " + std::to_string(i), true);
+            translator->fail(translator->count() - 1, fakeError("HTTP 500"));
+            main->runUntilIdle();
+        }
+        std::vector<TranscriptSegment> all = controller->segments();
+        while (static_cast<int>(all.size()) < 3 + c.addedLines) {
+            all.push_back(TranscriptSegment(Uuid::random(), {}, Channel::meeting, "new", "", true));
+        }
+        controller->setSegments(all);
+        controller->setCurrentOriginal("");  // nothing for the stop to flush
+        if (c.clearDuringRun) {
+            controller->clearTranscript();
+        }
+        main->advanceSeconds(c.seconds);
+        controller->stopSession();
+        EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).back(), c.expected);
+        controller->setEarbudVoiceEnabled(false);
+    }
+    EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), std::size(cases));
+}
+
+TEST_F(SessionLifecycleTest, stoppingFlushesTheLiveLineEvenWhenIdle) {
+    controller->setCurrentOriginal("  hello \n");
+    controller->setCurrentTranslated(" 你好 ");
+    controller->stopSession();
+    ASSERT_EQ(controller->segments().size(), 1u);
+    const TranscriptSegment& line = controller->segments()[0];
+    EXPECT_EQ(line.original(), "hello");
+    EXPECT_EQ(line.translated(), " 你好 ");
+    EXPECT_EQ(line.channel(), Channel::meeting);
+    EXPECT_TRUE(line.isFinal());
+    EXPECT_EQ(controller->currentOriginal(), "  hello \n");  // the live fields stay
+    EXPECT_TRUE(telemetry->propsOf(Name::sessionEnd).empty());
+
+    controller->stopSession();  // the same line again: nothing
+    EXPECT_EQ(controller->segments().size(), 1u);
+    controller->setCurrentOriginal("hello.");  // differs by a full stop: kept
+    controller->stopSession();
+    ASSERT_EQ(controller->segments().size(), 2u);
+    EXPECT_EQ(controller->segments()[1].original(), "hello.");
+}
+
+TEST_F(SessionLifecycleTest, stopReleasesEverythingOfTheRun) {
+    controller->setMyMicEnabled(true);
+    FakeTap& tap = startRunning();
+    permissions->answerMic(true);
+    main->runUntilIdle();
+    ASSERT_EQ(mics.size(), 1u);
+    controller->stopSession();
+    EXPECT_EQ(tap.stopCount, 1);
+    EXPECT_EQ(engine(0).stopCount, 1);
+    EXPECT_EQ(engine(1).stopCount, 1);  // the microphone's engine
+    EXPECT_EQ(mics[0]->stopCount, 1);
+    EXPECT_EQ(recorder->stopCount, 2);  // the start's own stop, then this one
+    EXPECT_GE(voice->stopCount, 1);
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_FALSE(controller->audioActive());
+    EXPECT_EQ(main->pendingTimers(), 0u);  // the ticker is gone
+}
+
+TEST_F(SessionLifecycleTest, lostOutputEndsTheRunWithItsStatus) {
+    FakeTap& tap = startRunning();
+    tap.status.onLost(-10851);
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(),
+              "Audio output changed (PulseAudio status -10851). Click Start to reconnect.");
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), 1u);
+    EXPECT_EQ(tap.stopCount, 1);
+}
+
+TEST_F(SessionLifecycleTest, silentCaptureHintAndRecovery) {
+    FakeTap& tap = startRunning();
+    tap.status.onSilentPermissionHint();
+    main->runUntilIdle();
+    EXPECT_TRUE(controller->needsAudioPermissionHint());
+    EXPECT_EQ(controller->statusMessage(), SessionController::kSilentCaptureText);
+    EXPECT_NE(std::string(SessionController::kSilentCaptureText)
+                  .find(SessionController::kSilentCapturePhrase),
+              std::string::npos);
+
+    tap.status.onSoundRecovered();
+    main->runUntilIdle();
+    EXPECT_FALSE(controller->needsAudioPermissionHint());
+    EXPECT_EQ(controller->statusMessage(), std::nullopt);
+
+    controller->setStatusMessage(std::string("Translation API HTTP 500"));
+    tap.status.onSoundRecovered();
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), "Translation API HTTP 500");
+    std::vector<TelemetryValue> statuses;
+    for (const auto& p : telemetry->propsOf(Name::permAudioTapResult)) {
+        statuses.push_back(p.at("status"));
+    }
+    EXPECT_EQ(statuses, (std::vector<TelemetryValue>{text("ok"), text("silent_hint"),
+                                                     text("recovered"), text("recovered")}));
+}
+
+TEST_F(SessionLifecycleTest, myMicDeniedWhileRunningSwitchesItOffAgain) {
+    startRunning();
+    controller->setMyMicEnabled(true);
+    permissions->answerMic(false);
+    main->runUntilIdle();
+    EXPECT_FALSE(controller->myMicEnabled());
+    EXPECT_EQ(controller->statusMessage(), SessionController::kMicDeniedText);
+    EXPECT_EQ(eventNames(), (std::vector<Name>{Name::permSpeechResult, Name::permAudioTapResult,
+                                               Name::sessionStart, Name::featureMymicToggle,
+                                               Name::permMicResult, Name::featureMymicToggle}));
+    const auto toggles = telemetry->propsOf(Name::featureMymicToggle);
+    EXPECT_EQ(toggles[0], (TelemetryProps{{"enabled", flag(true)}, {"while_running", flag(true)}}));
+    EXPECT_EQ(toggles[1],
+              (TelemetryProps{{"enabled", flag(false)}, {"while_running", flag(true)}}));
+    EXPECT_EQ(telemetry->propsOf(Name::permMicResult)[0].at("status"), text("denied"));
+    EXPECT_TRUE(mics.empty());
+}
+
+TEST_F(SessionLifecycleTest, myMicGrantedFeedsItsOwnEngineAndIsNeverRecorded) {
+    controller->setTargetLocaleID("en-GB");
+    controller->setMyMicEnabled(true);  // outside a run: waits for the next one
+    EXPECT_TRUE(permissions->mic.empty());
+    startRunning();
+    permissions->answerMic(true);
+    main->runUntilIdle();
+    ASSERT_EQ(mics.size(), 1u);
+    EXPECT_EQ(engine(1).startedWith, std::vector<std::string>{"en-GB"});
+    mics[0]->buffer(monoBuffer(256));
+    EXPECT_EQ(engine(1).appendedFrames, 256u);
+    EXPECT_EQ(recorder->appendedFrames, 0u);
+    engine(1).onTranscript("my words", false);
+    main->runUntilIdle();
+    EXPECT_EQ(controller->myMicOriginal(), "my words");
+
+    // A new user language restarts the microphone channel.
+    controller->setTargetLocaleID("en-US");
+    EXPECT_EQ(mics[0]->stopCount, 1);
+    EXPECT_EQ(engine(1).stopCount, 1);
+    ASSERT_EQ(mics.size(), 2u);
+    EXPECT_EQ(engine(2).startedWith, std::vector<std::string>{"en-US"});
+    EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), 0u);
+    controller->stopSession();
+    EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).at(0).at("mymic_used"), flag(true));
+}
+
+// Regression: when the microphone could not start, its engine was dropped while still running.
+TEST_F(SessionLifecycleTest, aMicThatFailsStopsItsStartedEngineAndSwitchesMyMicOff) {
+    micFailure = fakeError("No input device.");
+    startRunning();
+    controller->setMyMicEnabled(true);
+    permissions->answerMic(true);
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), "Mic capture error: No input device.");
+    EXPECT_FALSE(controller->myMicEnabled());
+    EXPECT_TRUE(engine(1).startedWith.size() == 1 && engine(1).stopCount >= 1);
+    EXPECT_TRUE(controller->isRunning());
+
+    // An engine that cannot start leaves the capture alone.
+    micFailure.reset();
+    engines->platformStartFailure = fakeError("On-device speech recognizer unavailable for x.");
+    controller->setMyMicEnabled(true);
+    permissions->answerMic(true);
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(),
+              "Mic capture error: On-device speech recognizer unavailable for x.");
+    EXPECT_EQ(mics.size(), 1u);
+    EXPECT_FALSE(controller->myMicEnabled());
+}
+
+TEST_F(SessionLifecycleTest, aMeetingLanguageChangeRestartsTheEngineOnlyWhileRunning) {
+    controller->setSourceLocaleID("en-GB");
+    EXPECT_TRUE(engines->made.empty());
+    EXPECT_EQ(store->writes["orvane.pref.sourceLocale"], 1);
+
+    FakeTap& tap = startRunning();
+    controller->setSourceLocaleID("en-US");
+    EXPECT_EQ(engine(0).stopCount, 1);
+    EXPECT_EQ(engine(1).startedWith, std::vector<std::string>{"en-US"});
+    EXPECT_EQ(tap.bufferCallbackSets, 2);
+    tap.feed();
+    EXPECT_EQ(engine(0).appendedFrames, 0u);
+    EXPECT_EQ(engine(1).appendedFrames, 480u);
+    EXPECT_EQ(recorder->appendedFrames, 480u);
+
+    // No fallback at a restart: the run records on without recognition.
+    engines->platformStartFailure = fakeError("On-device speech recognizer unavailable for de.");
+    controller->setSourceLocaleID("de-DE");
+    EXPECT_EQ(controller->statusMessage(), "On-device speech recognizer unavailable for de.");
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_EQ(tap.bufferCallbackSets, 2);
+    tap.feed();
+    EXPECT_EQ(recorder->appendedFrames, 960u);
+}
+
+TEST_F(SessionLifecycleTest, theTickerRefreshesTheRecordedDurationEverySecond) {
+    startRunning();
+    recorder->seconds = 2.5;
+    main->advanceSeconds(0.9);
+    EXPECT_EQ(controller->recordedAudioSeconds(), 0);
+    main->advanceSeconds(2.1);
+    EXPECT_EQ(controller->recordedAudioSeconds(), 2.5);
+    EXPECT_TRUE(controller->hasRecordedAudio());
+}
+
+TEST_F(SessionLifecycleTest, cleanupStopsFlushesAndDeletesTheRecording) {
+    startRunning();
+    controller->cleanupResources();
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), 1u);
+    EXPECT_EQ(telemetry->flushSyncCount(), 1);
+    EXPECT_EQ(recorder->cleanupCount, 1);
+}
+
+}  // namespace
+}  // namespace orvane::testing
