@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <span>
 
 #include "core/capture/Downmix.h"
 #include "platform/dispatch/GlobalQueue.h"
@@ -122,9 +121,9 @@ SystemAudioTap::Status SystemAudioTap::build() {
         });
     }
 
-    auto started = device_->start(
-        output.value(), [weak, tap = tapFormat.value(), mono = monoFormat.value()](
-                            const float* samples, std::uint32_t frames) {
+    auto started =
+        device_->start(output.value(), [weak, tap = tapFormat.value(), mono = monoFormat.value()](
+                                           const float* samples, std::uint32_t frames) {
             if (auto self = weak.lock()) {
                 self->ioCycle(samples, frames, tap, mono);
             }
@@ -164,18 +163,14 @@ void SystemAudioTap::ioCycle(const float* samples, std::uint32_t frames,
     if (!callback || frames == 0) {
         return;
     }
-    float* plane = const_cast<float*>(samples);
-    auto input = audio::PcmBuffer::wrap(tapFormat, std::span<float* const>(&plane, 1), frames);
-    if (!input) {
-        return;
-    }
     auto mono = audio::PcmBuffer::create(monoFormat, frames);
     if (!mono || mono->planeCount() != 1) {
         return;
     }
     mono->setFrameLength(frames);
-    const bool sound = downmixToMono(input->planes(), tapFormat.channelCount,
-                                     tapFormat.interleaved, frames, mono->plane(0));
+    // The mix is one interleaved plane, read in place.
+    const bool sound = downmixToMono(&samples, tapFormat.channelCount, tapFormat.interleaved,
+                                     frames, mono->plane(0));
     switch (watch_.noteFrames(sound)) {
         case SilenceWatch::Step::reportRecovery:
             deliverOnMain([](SystemAudioTap& tap) {
@@ -194,9 +189,8 @@ void SystemAudioTap::ioCycle(const float* samples, std::uint32_t frames,
 }
 
 void SystemAudioTap::checkPermission() {
-    const bool raise = watch_.permissionCheck([this] {
-        return device_ && device_->othersOutputting();
-    });
+    const bool raise =
+        watch_.permissionCheck([this] { return device_ && device_->othersOutputting(); });
     if (!raise) {
         return;
     }

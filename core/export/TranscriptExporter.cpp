@@ -1,7 +1,10 @@
 #include "core/export/TranscriptExporter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,20 +46,49 @@ std::string segmentTime(const TranscriptSegment& segment) {
     return formatLocal(segment.timestamp(), "%H:%M:%S");
 }
 
-bool isXmlChar(char32_t c) {
+// "[HH:MM:SS] <channel>", the heading of a segment's paragraph. Formatted by hand: a transcript
+// has thousands of them and strftime costs more than the whole rest of the line.
+void appendSegmentHeading(std::string& out, const TranscriptSegment& segment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::floor<std::chrono::seconds>(segment.timestamp()));
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    const auto twoDigits = [&out](int value) {
+        out.push_back(static_cast<char>('0' + value / 10 % 10));
+        out.push_back(static_cast<char>('0' + value % 10));
+    };
+    out.push_back('[');
+    twoDigits(local.tm_hour);
+    out.push_back(':');
+    twoDigits(local.tm_min);
+    out.push_back(':');
+    twoDigits(local.tm_sec);
+    out += "] ";
+    out += channelLabel(segment.channel());
+}
+
+constexpr bool isXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void appendEscaped(std::string& out, std::string_view text);
 
-// Appends one paragraph, building it in place: a body holds thousands of them.
-void appendParagraph(std::string& body, const char* runProperties, std::string_view text) {
+// Paragraphs are built in place, between an opening and a closing: a body holds thousands.
+void openParagraph(std::string& body, std::string_view runProperties) {
     body += "<w:p><w:r><w:rPr>";
     body += runProperties;
     body += "</w:rPr><w:t xml:space=\"preserve\">";
-    appendEscaped(body, text);
+}
+
+void closeParagraph(std::string& body) {
     body += "</w:t></w:r></w:p>";
+}
+
+void appendParagraph(std::string& body, std::string_view runProperties, std::string_view text) {
+    openParagraph(body, runProperties);
+    appendEscaped(body, text);
+    closeParagraph(body);
 }
 
 Error posixError(int code, const std::string& what, const std::filesystem::path& path) {
@@ -64,29 +96,49 @@ Error posixError(int code, const std::string& what, const std::filesystem::path&
                  what + " " + path.string() + ": " + std::strerror(code)};
 }
 
-// Writes a part atomically (a temporary file renamed into place). Not flushed to disk: the
-// working folder lives only until zip has read it.
-Status writePart(const std::filesystem::path& file, const std::string& contents) {
-    const auto partial = files::temporarySiblingPath(file);
-    std::FILE* out = std::fopen(partial.c_str(), "wxe");  // a new file, inside the private folder
-    if (!out) {
-        return posixError(errno, "Could not create", partial);
+// Writes a part straight into the private working folder: no one else can see it there and it
+// lives only until zip has read it, so it needs neither a temporary name nor a flush to disk.
+Status writePart(const std::filesystem::path& file, std::string_view contents) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return posixError(errno, "Could not create", file);
     }
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
-    const int code = errno;
-    if (std::fclose(out) != 0 || !written) {
-        files::removeQuietly(partial);
-        return posixError(written ? errno : code, "Could not write", file);
+    while (!contents.empty()) {
+        const ssize_t put = ::write(fd, contents.data(), contents.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put < 0) {
+            const int code = errno;
+            ::close(fd);
+            return posixError(code, "Could not write", file);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(put));
     }
-    return files::replaceWithCompleted(partial, file);
+    if (::close(fd) != 0) {
+        return posixError(errno, "Could not write", file);
+    }
+    return success();
 }
 
-// Removes the working folder when the export ends, however it ends.
+constexpr const char* kPartFolders[] = {"_rels", "word"};
+constexpr const char* kPartFiles[] = {"[Content_Types].xml", "_rels/.rels", "word/document.xml"};
+
+// Removes the working folder when the export ends, however it ends. The parts are removed by
+// name; whatever else turns up there is left to the full recursive removal.
 struct WorkingFolder {
     std::filesystem::path path;
     ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        for (const char* file : kPartFiles) {
+            ::unlink((path / file).c_str());
+        }
+        for (const char* folder : kPartFolders) {
+            ::rmdir((path / folder).c_str());
+        }
+        if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
     }
 };
 
@@ -103,18 +155,16 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
         return made.error();
     }
     WorkingFolder working{made.value()};
-    for (const char* sub : {"_rels", "word"}) {
+    for (const char* sub : kPartFolders) {
         if (::mkdir((working.path / sub).c_str(), 0700) != 0) {
             return posixError(errno, "Could not create the folder", working.path / sub);
         }
     }
-    const std::pair<const char*, std::string> parts[] = {
-        {"[Content_Types].xml", TranscriptExporter::contentTypesXml()},
-        {"_rels/.rels", TranscriptExporter::relationshipsXml()},
-        {"word/document.xml", TranscriptExporter::documentXml(title, segments)},
-    };
-    for (const auto& [name, contents] : parts) {
-        if (Status written = writePart(working.path / name, contents); !written) {
+    const std::string document = TranscriptExporter::documentXml(title, segments);
+    const std::string_view contents[] = {TranscriptExporter::contentTypesXml(),
+                                         TranscriptExporter::relationshipsXml(), document};
+    for (std::size_t i = 0; i < std::size(kPartFiles); ++i) {
+        if (Status written = writePart(working.path / kPartFiles[i], contents[i]); !written) {
             return written;
         }
     }
@@ -222,22 +272,34 @@ const std::string& TranscriptExporter::relationshipsXml() {
 std::string TranscriptExporter::documentXml(const std::string& title,
                                             const std::vector<TranscriptSegment>& segments) {
     refreshTimeZone();
-    std::string body;
-    body.reserve(256 + segments.size() * 256);
-    appendParagraph(body, "<w:b/><w:sz w:val=\"32\"/>", title);
+    constexpr std::string_view kHeadingRun = "<w:b/><w:color w:val=\"666666\"/>";
+    constexpr std::string_view kOriginalRun = "<w:color w:val=\"555555\"/>";
+    constexpr std::string_view kTranslatedRun = "<w:b/>";
+    // One allocation in the common case: the markup of three paragraphs per segment plus its
+    // text, with room for some escaping.
+    std::size_t textBytes = title.size();
     for (const auto& segment : segments) {
-        appendParagraph(body, "<w:b/><w:color w:val=\"666666\"/>",
-                        "[" + segmentTime(segment) + "] " + channelLabel(segment.channel()));
-        appendParagraph(body, "<w:color w:val=\"555555\"/>", segment.original());
+        textBytes += segment.original().size() + segment.translated().size();
+    }
+    std::string document;
+    document.reserve(512 + segments.size() * 320 + textBytes + textBytes / 4);
+    document += kDeclaration;
+    document +=
+        "\n<w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "\n  <w:body>";
+    appendParagraph(document, "<w:b/><w:sz w:val=\"32\"/>", title);
+    for (const auto& segment : segments) {
+        openParagraph(document, kHeadingRun);
+        appendSegmentHeading(document, segment);  // digits and a fixed label: nothing to escape
+        closeParagraph(document);
+        appendParagraph(document, kOriginalRun, segment.original());
         if (!segment.translated().empty()) {
-            appendParagraph(body, "<w:b/>", segment.translated());
+            appendParagraph(document, kTranslatedRun, segment.translated());
         }
     }
-    return std::string(kDeclaration) +
-           "\n<w:document "
-           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-           "\n  <w:body>" +
-           body + "</w:body>\n</w:document>";
+    document += "</w:body>\n</w:document>";
+    return document;
 }
 
 std::string TranscriptExporter::escapeXml(std::string_view text) {
@@ -249,17 +311,59 @@ std::string TranscriptExporter::escapeXml(std::string_view text) {
 
 namespace {
 
+// Bytes that end a run of text copied as it is: the five escaped characters, the control
+// characters XML forbids, and every byte of a multi-byte sequence (checked one by one).
+constexpr std::array<bool, 256> kEndsRun = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        table[byte] = byte >= 0x80 || !isXmlChar(static_cast<char32_t>(byte)) || byte == '&' ||
+                      byte == '<' || byte == '>' || byte == '"' || byte == '\'';
+    }
+    return table;
+}();
+
+// Skips, without decoding, a well-formed two- or three-byte sequence of a code point XML
+// allows: all of U+0080-07FF and U+1000-FFFD bar the surrogates, which covers the letters of
+// most scripts. Anything else (including U+FFFE and U+FFFF) is left to the full check.
+bool isCommonXmlSequence(std::string_view text, std::size_t& position) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continues = [&](std::size_t i) {
+        return i < text.size() && (byteAt(i) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byteAt(position);
+    if (lead >= 0xC2 && lead <= 0xDF && continues(position + 1)) {
+        position += 2;
+        return true;
+    }
+    const bool threeByteLead =
+        (lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE ||
+        (lead == 0xEF && position + 1 < text.size() && byteAt(position + 1) != 0xBF);
+    if (threeByteLead && continues(position + 1) && continues(position + 2)) {
+        position += 3;
+        return true;
+    }
+    return false;
+}
+
 void appendEscaped(std::string& escaped, std::string_view text) {
     // Text that needs no change is copied in runs; a run ends at a character to escape or drop.
     std::size_t runStart = 0;
     std::size_t position = 0;
-    auto replace = [&](std::size_t end, std::size_t next, const char* with) {
-        escaped.append(text.substr(runStart, end - runStart));
+    auto replace = [&](std::size_t end, std::size_t next, std::string_view with) {
+        escaped.append(text.data() + runStart, end - runStart);
         escaped.append(with);
         runStart = position = next;
     };
-    while (position < text.size()) {
+    const std::size_t size = text.size();
+    while (position < size) {
         const auto byte = static_cast<unsigned char>(text[position]);
+        if (!kEndsRun[byte]) {
+            ++position;
+            continue;
+        }
+        if (isCommonXmlSequence(text, position)) {
+            continue;
+        }
         if (byte >= 0x80) {
             const std::size_t start = position;
             const auto codePoint = decodeUtf8(text, position);
@@ -287,14 +391,10 @@ void appendEscaped(std::string& escaped, std::string_view text) {
                 replace(position, position + 1, "&apos;");
                 break;
             default:
-                if (isXmlChar(byte)) {
-                    ++position;
-                } else {
-                    replace(position, position + 1, "");
-                }
+                replace(position, position + 1, "");  // a control character XML forbids
         }
     }
-    escaped.append(text.substr(runStart));
+    escaped.append(text.data() + runStart, size - runStart);
 }
 
 }  // namespace

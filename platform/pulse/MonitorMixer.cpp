@@ -38,12 +38,19 @@ void MonitorMixer::push(std::uint32_t stream, const float* samples, std::size_t 
     if (fifo.size + frames > maxFrames_) {
         drop(fifo, fifo.size + frames - maxFrames_);
     }
+    // The free space runs from the tail to the end of the ring, then from its start.
     std::size_t tail = (fifo.head + fifo.size) % maxFrames_;
-    for (std::size_t i = 0; i < frames; ++i) {
-        for (unsigned c = 0; c < kChannels; ++c) {
-            fifo.ring[tail * kChannels + c] = samples ? samples[i * kChannels + c] : 0.0f;
+    for (std::size_t left = frames; left > 0;) {
+        const std::size_t run = std::min(left, maxFrames_ - tail);
+        float* to = fifo.ring.data() + tail * kChannels;
+        if (samples) {
+            std::copy_n(samples, run * kChannels, to);
+            samples += run * kChannels;
+        } else {
+            std::fill_n(to, run * kChannels, 0.0f);
         }
-        tail = (tail + 1) % maxFrames_;
+        left -= run;
+        tail = (tail + run) % maxFrames_;
     }
     fifo.size += frames;
 }
@@ -58,12 +65,18 @@ void MonitorMixer::mix(std::size_t frames, float* out) {
             continue;
         }
         const std::size_t take = std::min(frames, fifo.size);
+        // The queued frames run from the head to the end of the ring, then from its start.
+        float* to = out;
         std::size_t at = fifo.head;
-        for (std::size_t i = 0; i < take; ++i) {
-            for (unsigned c = 0; c < kChannels; ++c) {
-                out[i * kChannels + c] += fifo.ring[at * kChannels + c];
+        for (std::size_t left = take; left > 0;) {
+            const std::size_t run = std::min(left, maxFrames_ - at);
+            const float* from = fifo.ring.data() + at * kChannels;
+            for (std::size_t i = 0; i < run * kChannels; ++i) {
+                to[i] += from[i];
             }
-            at = (at + 1) % maxFrames_;
+            to += run * kChannels;
+            left -= run;
+            at = (at + run) % maxFrames_;
         }
         drop(fifo, take);
         if (take < frames) {
