@@ -1,19 +1,14 @@
 #include "Orvane/settings/SettingsStyle.h"
 
-#include <QAbstractButton>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::settings {
 
 namespace palette {
 namespace {
-QColor rgb(double r, double g, double b, double a = 1.0) {
-    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-                            static_cast<float>(a));
-}
+using ui::rgb;
 }  // namespace
 
 QColor winBg() {
@@ -53,30 +48,19 @@ QColor systemRed() {
     return rgb(1.0, 0.271, 0.227);
 }
 QColor white(double opacity) {
-    return rgb(1, 1, 1, opacity);
+    return ui::white(opacity);
 }
 QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
+    return ui::withOpacity(color, opacity);
 }
 }  // namespace palette
 
 QFont settingsFont(double px, QFont::Weight weight, bool mono) {
-    QFont font =
-        mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QGuiApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    font.setPointSizeF(px * 72.0 / dpi);
-    font.setWeight(weight);
-    return font;
+    return ui::uiFont(px, weight, mono);
 }
 
 QString css(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 3);
+    return ui::cssColor(color);
 }
 
 QString literalText(const QString& text) {
@@ -84,12 +68,12 @@ QString literalText(const QString& text) {
     return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-void applySymbol(QAbstractButton& button, const QString& name, double, const QColor&) {
-    button.setProperty("symbolName", name);
+void applySymbol(QAbstractButton& button, const QString& name, double px, const QColor& color) {
+    ui::IconProvider::apply(button, name, px, color);
 }
 
-void applySymbol(QLabel& label, const QString& name, double, const QColor&) {
-    label.setProperty("symbolName", name);
+void applySymbol(QLabel& label, const QString& name, double px, const QColor& color) {
+    ui::IconProvider::apply(label, name, px, color);
 }
 
 }  // namespace orvane::settings
