@@ -43,13 +43,15 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationVersion(ORVANE_VERSION);
     // Closing the settings or history window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the recorder makes its folder: a signal from then on takes the quit path, which
+    // deletes it. One that arrives before the loop runs is handled once it does.
+    orvane::shell::TerminationSignals termination([] { QCoreApplication::exit(0); });
     // Before any core object exists: they all post their results here.
     orvane::dispatch::installMainQueue(std::make_shared<orvane::shell::QtMainQueue>());
 
     auto preferences = std::make_shared<orvane::defaults::JsonFileStore>();
     orvane::shell::OrvaneAppDelegate delegate(orvane::makeSessionDependencies(preferences),
                                               orvane::shell::ShellEnvironment::desktop());
-    orvane::shell::TerminationSignals termination([] { QCoreApplication::exit(0); });
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
