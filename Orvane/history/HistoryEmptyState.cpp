@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 
 #include "Orvane/history/HistoryStyle.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::history {
 namespace {
@@ -22,17 +25,17 @@ HistoryEmptyState::HistoryEmptyState(QWidget* parent) : QWidget(parent) {
 
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
-    title_->setFont(historyFont(15, QFont::DemiBold));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(css(palette::textPrimary())));
+    title_->setFont(ui::uiFont(15, QFont::DemiBold));
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::cssColor(palette::textPrimary())));
     column->addWidget(title_, 0, Qt::AlignHCenter);
 
     body_ = new QLabel(this);
     body_->setTextFormat(Qt::PlainText);
-    body_->setFont(historyFont(12.5));
+    body_->setFont(ui::uiFont(12.5));
     body_->setWordWrap(true);
     body_->setAlignment(Qt::AlignHCenter);
     body_->setFixedWidth(kBodyWidth);
-    body_->setStyleSheet(QStringLiteral("color: %1;").arg(css(palette::textSecondary())));
+    body_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::cssColor(palette::textSecondary())));
     // The button sits 6 below the body, closer than the stack's own spacing.
     auto* bodyAndButton = new QVBoxLayout();
     bodyAndButton->setSpacing(6);
@@ -40,12 +43,13 @@ HistoryEmptyState::HistoryEmptyState(QWidget* parent) : QWidget(parent) {
     column->addLayout(bodyAndButton);
 
     start_ = new QPushButton(QStringLiteral("Start Live Capture"), this);
-    start_->setFont(historyFont(12, QFont::Bold));
+    start_->setFont(ui::uiFont(12, QFont::Bold));
     start_->setFixedHeight(30);
     start_->setCursor(Qt::PointingHandCursor);
-    start_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
-                                         "border-radius: 15px; padding: 0px 14px; }")
-                              .arg(css(palette::darkGreenLabel()), css(palette::emerald())));
+    start_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
+                       "border-radius: 15px; padding: 0px 14px; }")
+            .arg(ui::cssColor(palette::darkGreenLabel()), ui::cssColor(palette::emerald())));
     connect(start_, &QPushButton::clicked, this, &HistoryEmptyState::startRequested);
     bodyAndButton->addWidget(start_, 0, Qt::AlignHCenter);
 }

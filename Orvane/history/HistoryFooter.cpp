@@ -6,6 +6,9 @@
 
 #include "Orvane/history/HistoryModel.h"
 #include "Orvane/history/HistoryStyle.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::history {
 
@@ -13,8 +16,8 @@ HistoryFooter::HistoryFooter(HistoryModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("historyFooter"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#historyFooter { background: %1; }").arg(css(palette::chromeBg())));
+    setStyleSheet(QStringLiteral("QWidget#historyFooter { background: %1; }")
+                      .arg(ui::cssColor(palette::chromeBg())));
     setFixedHeight(44);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
@@ -27,8 +30,8 @@ HistoryFooter::HistoryFooter(HistoryModel& model, QWidget* parent)
         QStringLiteral("Audio stays 100% local on your computer — never uploaded to any server."),
         this);
     note_->setTextFormat(Qt::PlainText);
-    note_->setFont(historyFont(11.5));
-    note_->setStyleSheet(QStringLiteral("color: %1;").arg(css(palette::textMuted())));
+    note_->setFont(ui::uiFont(11.5));
+    note_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::cssColor(palette::textMuted())));
     // The note gives way to the button when the window is narrow.
     note_->setMinimumWidth(0);
     note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -36,18 +39,18 @@ HistoryFooter::HistoryFooter(HistoryModel& model, QWidget* parent)
     row->addLayout(note, 1);
 
     clear_ = new QPushButton(QStringLiteral("Clear Session"), this);
-    clear_->setFont(historyFont(11.5, QFont::DemiBold));
+    clear_->setFont(ui::uiFont(11.5, QFont::DemiBold));
     clear_->setFixedHeight(28);
     clear_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    clear_->setIcon(historyIcon(QStringLiteral("trash"), 11, palette::paleRedLabel()));
-    clear_->setProperty(kSymbolProperty, QStringLiteral("trash"));
+    ui::IconProvider::apply(*clear_, QStringLiteral("trash"), 11, palette::paleRedLabel());
     const QColor label = palette::paleRedLabel();
     clear_->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
                        "border-radius: 7px; padding: 0px 10px; }"
                        "QPushButton:disabled { color: %4; }")
-            .arg(css(label), css(withAlpha(palette::redTint(), 0.1)),
-                 css(withAlpha(palette::redTint(), 0.28)), css(withAlpha(label, 0.4))));
+            .arg(ui::cssColor(label), ui::cssColor(ui::withOpacity(palette::redTint(), 0.1)),
+                 ui::cssColor(ui::withOpacity(palette::redTint(), 0.28)),
+                 ui::cssColor(ui::withOpacity(label, 0.4))));
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clearSession(); });
     row->addWidget(clear_);
     refresh();

@@ -1,31 +1,19 @@
 #pragma once
-// The history window's colours, fonts and symbols. GUI thread only.
+// The history window's own colours (sRGB, components from 0 to 1) and a symbol label. GUI
+// thread only.
 
 #include <QColor>
-#include <QFont>
-#include <QIcon>
 #include <QString>
+
+#include "Orvane/ui/Colors.h"
 
 class QLabel;
 class QWidget;
 
-namespace orvane::history {
+namespace orvane::history::palette {
 
-// sRGB with components from 0 to 1.
-inline QColor rgb(double red, double green, double blue, double alpha = 1.0) {
-    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
-                            static_cast<float>(blue), static_cast<float>(alpha));
-}
-inline QColor white(double alpha) {
-    return rgb(1, 1, 1, alpha);
-}
-// The same colour at another opacity.
-inline QColor withAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
-}
+using ui::rgb;
 
-namespace palette {
 inline QColor winBg() {
     return rgb(0.086, 0.086, 0.102);
 }
@@ -91,21 +79,12 @@ inline QColor micBadgeText() {
 inline QColor micBadgeTint() {
     return rgb(0.961, 0.62, 0.043);
 }
-}  // namespace palette
 
-// `px` screen points in the system font, or its monospaced design.
-QFont historyFont(double px, QFont::Weight weight = QFont::Normal, bool mono = false);
+}  // namespace orvane::history::palette
 
-// A style-sheet colour: "rgba(r, g, b, a)".
-QString css(const QColor& colour);
+namespace orvane::history {
 
-// The symbol `name` drawn `px` points high in `colour`.
-QIcon historyIcon(const QString& name, double px, const QColor& colour);
-
-// A label showing the symbol, its name kept in kSymbolProperty.
+// A label showing the symbol `name`, `px` points high in `colour`.
 QLabel* symbolLabel(const QString& name, double px, const QColor& colour, QWidget* parent);
-
-// The dynamic property that names the symbol a widget shows.
-inline constexpr const char* kSymbolProperty = "symbolName";
 
 }  // namespace orvane::history

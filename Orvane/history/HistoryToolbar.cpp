@@ -11,6 +11,9 @@
 
 #include "Orvane/history/HistoryModel.h"
 #include "Orvane/history/HistoryStyle.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::history {
 namespace {
@@ -23,12 +26,6 @@ QLabel* fixedLabel(const QFont& font, QWidget* parent) {
     return label;
 }
 
-void setSymbol(QAbstractButton* button, const QString& name, double px, const QColor& colour) {
-    button->setIcon(historyIcon(name, px, colour));
-    button->setIconSize(QSize(qRound(px), qRound(px)));
-    button->setProperty(kSymbolProperty, name);
-}
-
 // A rounded-rectangle button of the toolbar: one line at its natural width.
 QString chromeStyle(const QString& type, const QColor& text, const QColor& fill,
                     const QColor& border) {
@@ -36,14 +33,15 @@ QString chromeStyle(const QString& type, const QColor& text, const QColor& fill,
                "%1 { color: %2; background: %3; border: 1px solid %4; "
                "border-radius: 7px; padding: 0px 10px; }"
                "%1:disabled { color: %5; }")
-        .arg(type, css(text), css(fill), css(border), css(withAlpha(text, text.alphaF() * 0.4)));
+        .arg(type, ui::cssColor(text), ui::cssColor(fill), ui::cssColor(border),
+             ui::cssColor(ui::withOpacity(text, text.alphaF() * 0.4)));
 }
 
 // A pull-down whose label carries its own "▾": the menu opens below the button, and no
 // indicator takes room beside the label.
 QPushButton* exportMenuButton(const QString& text, QMenu*& menu, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setFont(historyFont(11.5, QFont::DemiBold));
+    button->setFont(ui::uiFont(11.5, QFont::DemiBold));
     button->setFixedHeight(28);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     menu = new QMenu(button);
@@ -59,8 +57,8 @@ HistoryToolbar::HistoryToolbar(HistoryModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("historyToolbar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#historyToolbar { background: %1; }").arg(css(palette::chromeBg())));
+    setStyleSheet(QStringLiteral("QWidget#historyToolbar { background: %1; }")
+                      .arg(ui::cssColor(palette::chromeBg())));
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(16, 12, 16, 12);
     rows->setSpacing(10);
@@ -85,12 +83,13 @@ QWidget* HistoryToolbar::makeRow1() {
     statusDot_ = new QLabel(statusPill_);
     statusDot_->setFixedSize(7, 7);
     status->addWidget(statusDot_);
-    statusLabel_ = fixedLabel(historyFont(11.5, QFont::DemiBold), statusPill_);
+    statusLabel_ = fixedLabel(ui::uiFont(11.5, QFont::DemiBold), statusPill_);
     status->addWidget(statusLabel_);
     layout->addWidget(statusPill_, 0, Qt::AlignVCenter);
 
-    countLabel_ = fixedLabel(historyFont(12, QFont::Medium), row);
-    countLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(css(palette::textSecondary())));
+    countLabel_ = fixedLabel(ui::uiFont(12, QFont::Medium), row);
+    countLabel_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(ui::cssColor(palette::textSecondary())));
     layout->addWidget(countLabel_, 0, Qt::AlignVCenter);
 
     auto* audioPill = new QFrame(row);
@@ -99,20 +98,20 @@ QWidget* HistoryToolbar::makeRow1() {
     audioPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     audioPill->setStyleSheet(QStringLiteral("QFrame#audioPill { background: %1; border-radius: "
                                             "13px; }")
-                                 .arg(css(white(0.055))));
+                                 .arg(ui::cssColor(ui::white(0.055))));
     auto* audio = new QHBoxLayout(audioPill);
     audio->setContentsMargins(10, 0, 10, 0);
     audio->setSpacing(6);
     auto* waveform = symbolLabel(QStringLiteral("waveform"), 11, palette::skyBlue(), audioPill);
     audio->addWidget(waveform);
-    audioLabel_ = fixedLabel(historyFont(11.5, QFont::DemiBold, true), audioPill);
+    audioLabel_ = fixedLabel(ui::uiFont(11.5, QFont::DemiBold, true), audioPill);
     audio->addWidget(audioLabel_);
     layout->addWidget(audioPill, 0, Qt::AlignVCenter);
 
     layout->addStretch(1);
 
     startStop_ = new QPushButton(row);
-    startStop_->setFont(historyFont(11.5, QFont::Bold));
+    startStop_->setFont(ui::uiFont(11.5, QFont::Bold));
     startStop_->setFixedHeight(28);
     startStop_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     startStop_->setCursor(Qt::PointingHandCursor);
@@ -130,9 +129,10 @@ QWidget* HistoryToolbar::makeRow2() {
     auto* searchBox = new QFrame(row);
     searchBox->setObjectName(QStringLiteral("searchBox"));
     searchBox->setFixedHeight(28);
-    searchBox->setStyleSheet(QStringLiteral("QFrame#searchBox { background: %1; border: 1px solid "
-                                            "%2; border-radius: 7px; }")
-                                 .arg(css(palette::inputBg()), css(white(0.1))));
+    searchBox->setStyleSheet(
+        QStringLiteral("QFrame#searchBox { background: %1; border: 1px solid "
+                       "%2; border-radius: 7px; }")
+            .arg(ui::cssColor(palette::inputBg()), ui::cssColor(ui::white(0.1))));
     auto* box = new QHBoxLayout(searchBox);
     box->setContentsMargins(10, 0, 10, 0);
     box->setSpacing(6);
@@ -141,11 +141,11 @@ QWidget* HistoryToolbar::makeRow2() {
     box->addWidget(glass);
     search_ = new QLineEdit(searchBox);
     search_->setFrame(false);
-    search_->setFont(historyFont(12));
+    search_->setFont(ui::uiFont(12));
     search_->setPlaceholderText(QStringLiteral("Search original or translated transcript…"));
     search_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; "
                                           "border: none; }")
-                               .arg(css(palette::textPrimary())));
+                               .arg(ui::cssColor(palette::textPrimary())));
     // Only the user's typing writes the search; Return only reports it.
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_.setSearchText(text.toStdString());
@@ -156,26 +156,26 @@ QWidget* HistoryToolbar::makeRow2() {
     layout->addWidget(searchBox, 1);
 
     autoScroll_ = new QCheckBox(QStringLiteral("Auto-scroll"), row);
-    autoScroll_->setFont(historyFont(11.5));
+    autoScroll_->setFont(ui::uiFont(11.5));
     autoScroll_->setStyleSheet(
-        QStringLiteral("QCheckBox { color: %1; }").arg(css(palette::textSecondary())));
+        QStringLiteral("QCheckBox { color: %1; }").arg(ui::cssColor(palette::textSecondary())));
     autoScroll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(autoScroll_, &QCheckBox::clicked, this, [this](bool on) { model_.setAutoScroll(on); });
     layout->addWidget(autoScroll_);
 
     copyAll_ = new QPushButton(row);
-    copyAll_->setFont(historyFont(11.5, QFont::DemiBold));
+    copyAll_->setFont(ui::uiFont(11.5, QFont::DemiBold));
     copyAll_->setFixedHeight(28);
     copyAll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     copyAll_->setStyleSheet(chromeStyle(QStringLiteral("QPushButton"), palette::lightLabel(),
-                                        white(0.06), white(0.09)));
+                                        ui::white(0.06), ui::white(0.09)));
     connect(copyAll_, &QPushButton::clicked, this, [this] { model_.copyAll(); });
     layout->addWidget(copyAll_);
 
     exportText_ = exportMenuButton(QStringLiteral("Export Text ▾"), exportTextMenu_, row);
     exportText_->setStyleSheet(chromeStyle(QStringLiteral("QPushButton"), palette::lightLabel(),
-                                           white(0.06), white(0.09)));
-    setSymbol(exportText_, QStringLiteral("doc.text"), 11, palette::lightLabel());
+                                           ui::white(0.06), ui::white(0.09)));
+    ui::IconProvider::apply(*exportText_, QStringLiteral("doc.text"), 11, palette::lightLabel());
     exportTextMenu_->addAction(QStringLiteral("Markdown (.md)…"), this,
                                [this] { model_.requestExport(HistoryExport::markdown); });
     exportTextMenu_->addAction(QStringLiteral("Word Document (.docx)…"), this,
@@ -199,25 +199,29 @@ void HistoryToolbar::refresh() {
         runningLook_ = int(running);
         statusDot_->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 3px;")
-                .arg(css(running ? palette::emerald() : palette::textMuted())));
+                .arg(ui::cssColor(running ? palette::emerald() : palette::textMuted())));
         statusLabel_->setText(running ? QStringLiteral("Capturing Live")
                                       : QStringLiteral("Paused"));
         statusLabel_->setStyleSheet(
             QStringLiteral("color: %1;")
-                .arg(css(running ? palette::liveLabel() : palette::lightLabel())));
+                .arg(ui::cssColor(running ? palette::liveLabel() : palette::lightLabel())));
         statusPill_->setStyleSheet(
             QStringLiteral("QFrame#statusPill { background: %1; border: 1px solid %2; "
                            "border-radius: 13px; }")
-                .arg(css(running ? withAlpha(palette::liveGreen(), 0.14) : white(0.06)),
-                     css(running ? withAlpha(palette::emerald(), 0.3) : white(0.08))));
+                .arg(ui::cssColor(running ? ui::withOpacity(palette::liveGreen(), 0.14)
+                                          : ui::white(0.06)),
+                     ui::cssColor(running ? ui::withOpacity(palette::emerald(), 0.3)
+                                          : ui::white(0.08))));
         const QColor label = running ? QColor(Qt::white) : palette::darkGreenLabel();
         startStop_->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-        setSymbol(startStop_, running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"),
-                  10, label);
+        ui::IconProvider::apply(*startStop_,
+                                running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"),
+                                10, label);
         startStop_->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                            "border-radius: 7px; padding: 0px 12px; }")
-                .arg(css(label), css(running ? palette::crimson() : palette::emerald())));
+                .arg(ui::cssColor(label),
+                     ui::cssColor(running ? palette::crimson() : palette::emerald())));
     }
 
     countLabel_->setText(QString::fromStdString(segmentCountText(controller.segments().size())));
@@ -231,21 +235,22 @@ void HistoryToolbar::refresh() {
         audioLook_ = int(hasAudio);
         audioLabel_->setStyleSheet(
             QStringLiteral("color: %1;")
-                .arg(css(hasAudio ? palette::lightLabel() : palette::textMuted())));
+                .arg(ui::cssColor(hasAudio ? palette::lightLabel() : palette::textMuted())));
         const QColor label = hasAudio ? palette::paleBlueLabel() : palette::textMuted();
         exportAudio_->setStyleSheet(
             chromeStyle(QStringLiteral("QPushButton"), label,
-                        hasAudio ? withAlpha(palette::audioBlue(), 0.16) : white(0.04),
-                        hasAudio ? withAlpha(palette::skyBlue(), 0.35) : white(0.07)));
-        setSymbol(exportAudio_, QStringLiteral("headphones"), 11, label);
+                        hasAudio ? ui::withOpacity(palette::audioBlue(), 0.16) : ui::white(0.04),
+                        hasAudio ? ui::withOpacity(palette::skyBlue(), 0.35) : ui::white(0.07)));
+        ui::IconProvider::apply(*exportAudio_, QStringLiteral("headphones"), 11, label);
     }
 
     const bool copied = model_.copiedBanner();
     if (copiedLook_ != int(copied)) {
         copiedLook_ = int(copied);
         copyAll_->setText(copied ? QStringLiteral("Copied") : QStringLiteral("Copy All"));
-        setSymbol(copyAll_, copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 11,
-                  palette::lightLabel());
+        ui::IconProvider::apply(*copyAll_,
+                                copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+                                11, palette::lightLabel());
     }
 
     if (autoScroll_->isChecked() != model_.autoScroll()) {

@@ -7,6 +7,9 @@
 
 #include "Orvane/history/HistoryRules.h"
 #include "Orvane/history/HistoryStyle.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::history {
 namespace {
@@ -18,7 +21,8 @@ QLabel* plainTextLabel(const QFont& font, const QColor& colour, QWidget* parent)
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colour)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(ui::cssColor(colour)));
     return label;
 }
 
@@ -33,11 +37,11 @@ void setTextIfChanged(QLabel* label, const std::string& text) {
 
 SegmentCard::SegmentCard(bool isLive, QWidget* parent) : QFrame(parent), isLive_(isLive) {
     setObjectName(QStringLiteral("segmentCard"));
-    const QColor fill = isLive ? withAlpha(palette::liveGreen(), 0.08) : palette::cardBg();
-    const QColor border = isLive ? withAlpha(palette::emerald(), 0.35) : white(0.06);
+    const QColor fill = isLive ? ui::withOpacity(palette::liveGreen(), 0.08) : palette::cardBg();
+    const QColor border = isLive ? ui::withOpacity(palette::emerald(), 0.35) : ui::white(0.06);
     setStyleSheet(QStringLiteral("QFrame#segmentCard { background: %1; border: 1px solid %2; "
                                  "border-radius: 12px; }")
-                      .arg(css(fill), css(border)));
+                      .arg(ui::cssColor(fill), ui::cssColor(border)));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
@@ -47,14 +51,15 @@ SegmentCard::SegmentCard(bool isLive, QWidget* parent) : QFrame(parent), isLive_
     header->setSpacing(8);
     timeLabel_ = new QLabel(this);
     timeLabel_->setTextFormat(Qt::PlainText);
-    timeLabel_->setFont(historyFont(11, QFont::DemiBold, true));
-    timeLabel_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                  .arg(css(isLive ? palette::emerald() : palette::textMuted())));
+    timeLabel_->setFont(ui::uiFont(11, QFont::DemiBold, true));
+    timeLabel_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;")
+            .arg(ui::cssColor(isLive ? palette::emerald() : palette::textMuted())));
     header->addWidget(timeLabel_, 0, Qt::AlignVCenter);
 
     badgeLabel_ = new QLabel(this);
     badgeLabel_->setTextFormat(Qt::PlainText);
-    badgeLabel_->setFont(historyFont(10.5, QFont::DemiBold));
+    badgeLabel_->setFont(ui::uiFont(10.5, QFont::DemiBold));
     badgeLabel_->setFixedHeight(20);
     badgeLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(badgeLabel_, 0, Qt::AlignVCenter);
@@ -62,8 +67,7 @@ SegmentCard::SegmentCard(bool isLive, QWidget* parent) : QFrame(parent), isLive_
 
     copyButton_ = new QToolButton(this);
     copyButton_->setAutoRaise(true);
-    copyButton_->setIcon(historyIcon(QStringLiteral("doc.on.doc"), 11.5, palette::textMuted()));
-    copyButton_->setProperty(kSymbolProperty, QStringLiteral("doc.on.doc"));
+    ui::IconProvider::apply(*copyButton_, QStringLiteral("doc.on.doc"), 11.5, palette::textMuted());
     copyButton_->setToolTip(QStringLiteral("Copy this segment"));
     copyButton_->setCursor(Qt::PointingHandCursor);
     copyButton_->setStyleSheet(
@@ -72,10 +76,10 @@ SegmentCard::SegmentCard(bool isLive, QWidget* parent) : QFrame(parent), isLive_
     header->addWidget(copyButton_, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    originalLabel_ = plainTextLabel(historyFont(12.5), palette::textSecondary(), this);
+    originalLabel_ = plainTextLabel(ui::uiFont(12.5), palette::textSecondary(), this);
     column->addWidget(originalLabel_);
     translationLabel_ =
-        plainTextLabel(historyFont(14.5, QFont::DemiBold), palette::textPrimary(), this);
+        plainTextLabel(ui::uiFont(14.5, QFont::DemiBold), palette::textPrimary(), this);
     translationLabel_->hide();
     column->addWidget(translationLabel_);
 }
@@ -98,11 +102,11 @@ void SegmentCard::setBadge(TranscriptSegment::Channel channel) {
     channel_ = channel;
     const bool mic = channel == TranscriptSegment::Channel::myMic;
     const QColor text = mic ? palette::micBadgeText() : palette::meetingBadgeText();
-    const QColor tint = withAlpha(mic ? palette::micBadgeTint() : palette::skyBlue(), 0.14);
+    const QColor tint = ui::withOpacity(mic ? palette::micBadgeTint() : palette::skyBlue(), 0.14);
     badgeLabel_->setText(QString::fromStdString(channelBadgeText(channel)));
     badgeLabel_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; "
                                               "padding: 0px 8px;")
-                                   .arg(css(text), css(tint)));
+                                   .arg(ui::cssColor(text), ui::cssColor(tint)));
 }
 
 }  // namespace orvane::history

@@ -13,6 +13,9 @@
 #include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/QtClipboard.h"
 #include "Orvane/history/TranscriptList.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane {
 namespace {
@@ -21,7 +24,7 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setStyleSheet(
-        QStringLiteral("background: %1; border: none;").arg(history::css(history::white(0.06))));
+        QStringLiteral("background: %1; border: none;").arg(ui::cssColor(ui::white(0.06))));
     return line;
 }
 

@@ -10,6 +10,9 @@
 #include "Orvane/history/HistoryEmptyState.h"
 #include "Orvane/history/HistoryStyle.h"
 #include "Orvane/history/SegmentCard.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
 
 namespace orvane::history {
 namespace {
@@ -36,8 +39,8 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("transcriptContent"));
-    content->setStyleSheet(
-        QStringLiteral("QWidget#transcriptContent { background: %1; }").arg(css(palette::winBg())));
+    content->setStyleSheet(QStringLiteral("QWidget#transcriptContent { background: %1; }")
+                               .arg(ui::cssColor(palette::winBg())));
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(16, 16, 16, 16);
     column_->setSpacing(10);
@@ -161,6 +164,7 @@ void TranscriptList::scrollTo(const ScrollTarget& target) {
             animation_->setEndValue(std::min(*value, bar->maximum()));
             animation_->start();
         } else {
+            animation_->stop();  // a jump replaces a follow still under way
             bar->setValue(*value);
         }
         if (*value <= bar->maximum() && !target.animated) {

@@ -143,8 +143,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::chrono::system_clock::time_point sessionStartedAt() const { return sessionStartedAt_; }
     // Meeting translations that failed during the current run.
     std::int64_t sessionErrorCount() const { return sessionErrorCount_; }
-    // The usage-event sink the windows report their features to.
-    const std::shared_ptr<Telemetry>& telemetry() const { return services_.telemetry; }
 
     // The services the windows share with the controller: usage events and the preferences
     // store (where the floating bar keeps its frame).

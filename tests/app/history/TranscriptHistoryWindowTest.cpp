@@ -219,5 +219,24 @@ TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {
     EXPECT_EQ(bar->value(), 0);
 }
 
+TEST_F(TranscriptHistoryWindowTest, liveTranslationJumpsToTheLiveCardEvenDuringAFollow) {
+    window->show();
+    QApplication::processEvents();
+    std::vector<TranscriptSegment> lines;
+    for (int i = 0; i < 30; ++i) {
+        lines.push_back(segment("line " + std::to_string(i)));
+    }
+    controller->setSegments(lines);  // starts an animated follow to the last card
+    controller->setCurrentOriginal("still speaking");
+    controller->setCurrentTranslated("spricht noch");
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_NE(list().scrollAnimation()->state(), QAbstractAnimation::Running);
+    SegmentCard* live = list().cardFor("live-anchor");
+    EXPECT_EQ(list().verticalScrollBar()->value(),
+              live->geometry().bottom() + 1 - list().viewport()->height());
+}
+
 }  // namespace
 }  // namespace orvane
