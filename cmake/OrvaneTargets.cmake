@@ -13,10 +13,15 @@ function(orvane_add_library target)
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# orvane_add_test(<target> DIR <dir> LIBS <libs...>)
+# orvane_add_test(<target> DIR <dir> LIBS <libs...> [OWN_MAIN] [ENVIRONMENT <vars...>])
 # One GoogleTest binary per layer; each test case becomes a ctest entry with its labels.
+# OWN_MAIN: the sources bring their own main (e.g. one that makes a QApplication).
 function(orvane_add_test target)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+    set(gtest_main GTest::gtest_main)
+    if(ARG_OWN_MAIN)
+        set(gtest_main "")
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
     # Files named *PulseTest.cpp listen to everything the one private sound server plays, so
     # their tests go into a second binary whose tests run alone (RUN_SERIAL), labelled "pulse".
@@ -24,13 +29,14 @@ function(orvane_add_test target)
     list(FILTER serial_sources INCLUDE REGEX "PulseTest\\.cpp$")
     list(FILTER sources EXCLUDE REGEX "PulseTest\\.cpp$")
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${gtest_main})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
     if(serial_sources)
         add_executable(${target}_pulse ${serial_sources})
         target_link_libraries(${target}_pulse
-            PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+            PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${gtest_main})
         gtest_discover_tests(${target}_pulse DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS pulse)
+            PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS pulse ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
 endfunction()

@@ -144,6 +144,11 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Meeting translations that failed during the current run.
     std::int64_t sessionErrorCount() const { return sessionErrorCount_; }
 
+    // The services the windows share with the controller: usage events and the preferences
+    // store (where the floating bar keeps its frame).
+    const std::shared_ptr<Telemetry>& telemetry() const { return services_.telemetry; }
+    const std::shared_ptr<defaults::KeyValueStore>& defaults() const { return services_.defaults; }
+
     // Callback slots, filled by the application shell; an empty slot makes the call do nothing.
     std::function<void()> onOpenSettings;
     std::function<void(const std::string& source)> onOpenHistory;
