@@ -1,11 +1,17 @@
 // The orvane executable. With "--benchmark" among its arguments it runs the command-line
 // benchmark with no window and exits with its status; otherwise it starts the application.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
+#include "Orvane/session/SessionServices.h"
+#include "Orvane/shell/OrvaneAppDelegate.h"
+#include "Orvane/shell/QtMainQueue.h"
+#include "Orvane/shell/TerminationSignals.h"
 #include "benchmark/BenchmarkArguments.h"
 #include "benchmark/BenchmarkRunner.h"
+#include "platform/defaults/JsonFileStore.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -29,6 +35,29 @@ int runBenchmark(const std::vector<std::string>& args) {
     return status;
 }
 
+// The tray application: the shell runs on Qt's event loop until a quit, then the quit path
+// stops the session, sends the last usage events and deletes the recorded audio.
+int runApplication(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Orvane");
+    QApplication::setApplicationVersion(ORVANE_VERSION);
+    // Closing the settings or history window must not end a tray application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Before the recorder makes its folder: a signal from then on takes the quit path, which
+    // deletes it. One that arrives before the loop runs is handled once it does.
+    orvane::shell::TerminationSignals termination([] { QCoreApplication::exit(0); });
+    // Before any core object exists: they all post their results here.
+    orvane::dispatch::installMainQueue(std::make_shared<orvane::shell::QtMainQueue>());
+
+    auto preferences = std::make_shared<orvane::defaults::JsonFileStore>();
+    orvane::shell::OrvaneAppDelegate delegate(orvane::makeSessionDependencies(preferences),
+                                              orvane::shell::ShellEnvironment::desktop());
+    delegate.applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +66,5 @@ int main(int argc, char** argv) {
     if (orvane::benchmark::wantsBenchmark(args)) {
         return runBenchmark(args);
     }
-    std::printf("Orvane %s\n", ORVANE_VERSION);
-    return 0;
+    return runApplication(argc, argv);
 }

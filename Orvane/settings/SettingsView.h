@@ -1,0 +1,55 @@
+#pragma once
+// SettingsView: the settings window's whole content: the tab bar, a hairline and a vertically
+// scrolling area with the selected tab. It keeps no preferences of its own; every control reads
+// and writes the controller, and changes made elsewhere show at once. GUI thread (the main
+// queue) only.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Orvane/session/options/SettingsTab.h"
+#include "platform/observe/Subscription.h"
+
+class QPushButton;
+class QScrollArea;
+
+namespace orvane {
+class SessionController;
+enum class SessionProperty;
+}  // namespace orvane
+
+namespace orvane::settings {
+
+class GeneralTab;
+class PrivacyTab;
+class TranslationTab;
+
+class SettingsView final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `openURL` opens the audio-settings link of the controller.
+    SettingsView(std::shared_ptr<SessionController> controller,
+                 std::function<void(const std::string& url)> openURL, QWidget* parent = nullptr);
+
+    TranslationTab& translationTab() const { return *translationTab_; }
+    QScrollArea& scrollArea() const { return *scrollArea_; }
+
+  private:
+    QWidget* makeTabBar();
+    void propertyChanged(SessionProperty property);
+    void showSelectedTab();
+
+    std::shared_ptr<SessionController> controller_;
+    std::array<QPushButton*, 3> tabButtons_{};
+    QScrollArea* scrollArea_ = nullptr;
+    GeneralTab* generalTab_ = nullptr;
+    TranslationTab* translationTab_ = nullptr;
+    PrivacyTab* privacyTab_ = nullptr;
+    observe::Subscription subscription_;
+};
+
+}  // namespace orvane::settings

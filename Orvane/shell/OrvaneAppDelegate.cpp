@@ -1,0 +1,321 @@
+#include "Orvane/shell/OrvaneAppDelegate.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QShortcut>
+#include <algorithm>
+
+#include "Orvane/session/SessionController.h"
+#include "Orvane/shell/PanelControls.h"
+#include "Orvane/shell/QtExportAlert.h"
+#include "Orvane/shell/QtSaveDialog.h"
+#include "Orvane/shell/ShellTelemetry.h"
+#include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/WindowSpec.h"
+#include "platform/dispatch/MainQueue.h"
+
+namespace orvane::shell {
+
+namespace {
+
+constexpr const char* kMenubarSource = "menubar";
+constexpr double kMinFontSize = 12;
+constexpr double kMaxFontSize = 28;
+
+bool affectsStatusMenu(SessionProperty property) {
+    return property == SessionProperty::isRunning ||
+           property == SessionProperty::earbudVoiceEnabled ||
+           property == SessionProperty::myMicEnabled ||
+           property == SessionProperty::hasRecordedAudio;
+}
+
+}  // namespace
+
+ShellEnvironment ShellEnvironment::desktop() {
+    ShellEnvironment environment;
+    environment.windows = applicationWindowFactories();
+    environment.saveDialog = std::make_shared<QtSaveDialog>();
+    environment.exportAlert = std::make_shared<QtExportAlert>();
+    // exit() rather than quit(): quit() first asks every window to close, and a window that
+    // refuses would cancel the quit.
+    environment.terminate = [] { QCoreApplication::exit(0); };
+    return environment;
+}
+
+OrvaneAppDelegate::OrvaneAppDelegate(SessionDependencies services, ShellEnvironment environment)
+    : telemetry_(services.telemetry),
+      controller_(SessionController::create(std::move(services))),
+      environment_(std::move(environment)) {
+    exports_ = ExportCommands::create(controller_, telemetry_, environment_.saveDialog,
+                                      environment_.exportAlert);
+}
+
+OrvaneAppDelegate::~OrvaneAppDelegate() {
+    menuStateSubscription_.reset();
+    // The windows observe the controller: they go first, and the slots stop pointing here.
+    for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
+        if (window) {
+            window->removeEventFilter(this);
+        }
+    }
+    settingsWindow_.reset();
+    historyWindow_.reset();
+    panel_.reset();
+    controller_->onOpenSettings = nullptr;
+    controller_->onOpenHistory = nullptr;
+    controller_->onHideBar = nullptr;
+    controller_->onQuitApp = nullptr;
+    controller_->onClickThroughChanged = nullptr;
+    controller_->onRequestExportMarkdown = nullptr;
+    controller_->onRequestExportDocx = nullptr;
+    controller_->onRequestExportAudioM4A = nullptr;
+    controller_->onRequestExportAudioWAV = nullptr;
+}
+
+// ---- Launch --------------------------------------------------------------------------------
+
+void OrvaneAppDelegate::applicationDidFinishLaunching() {
+    panel_ = environment_.windows.makePanel(controller_);
+    installMainMenuShortcuts(*panel_);
+    showWithoutActivating(*panel_);
+    recordAppLaunchTelemetry(*telemetry_, controller_->hasUsableTranslationConfig());
+    fillCallbackSlots();
+    statusTray_ = std::make_unique<StatusTray>([this](StatusMenuAction a) { perform(a); });
+    rebuildMenu();
+    subscribeToMenuState();
+}
+
+void OrvaneAppDelegate::fillCallbackSlots() {
+    QPointer<OrvaneAppDelegate> weak(this);
+    controller_->onOpenSettings = [weak] {
+        if (weak) {
+            weak->openSettings();
+        }
+    };
+    controller_->onOpenHistory = [weak](const std::string& source) {
+        if (weak) {
+            weak->openHistory(source);
+        }
+    };
+    controller_->onHideBar = [weak] {
+        if (weak) {
+            if (weak->panel_) {
+                weak->panel_->hide();
+            }
+            weak->rebuildMenu();
+        }
+    };
+    // Holds nothing of the delegate: quitting works whatever is left of the shell.
+    controller_->onQuitApp = environment_.terminate;
+    controller_->onClickThroughChanged = [weak](bool ignores) {
+        if (weak) {
+            if (weak->panel_) {
+                setIgnoresMouseEvents(*weak->panel_, ignores);
+            }
+            weak->rebuildMenu();
+        }
+    };
+    auto exportSlot = [weak](ExportKind kind) {
+        return [weak, kind](const std::string& source) {
+            if (weak) {
+                weak->exportDocument(kind, source);
+            }
+        };
+    };
+    controller_->onRequestExportMarkdown = exportSlot(ExportKind::markdown);
+    controller_->onRequestExportDocx = exportSlot(ExportKind::docx);
+    controller_->onRequestExportAudioM4A = exportSlot(ExportKind::audioM4A);
+    controller_->onRequestExportAudioWAV = exportSlot(ExportKind::audioWAV);
+}
+
+void OrvaneAppDelegate::subscribeToMenuState() {
+    QPointer<OrvaneAppDelegate> weak(this);
+    menuStateSubscription_ = controller_->subscribe([weak](SessionProperty property) {
+        if (!weak || !affectsStatusMenu(property) || weak->rebuildPosted_) {
+            return;
+        }
+        // Later, once the whole change has landed; several changes make one rebuild.
+        weak->rebuildPosted_ = true;
+        dispatch::mainQueue()->async([weak] {
+            if (weak) {
+                weak->rebuildPosted_ = false;
+                weak->rebuildMenu();
+            }
+        });
+    });
+}
+
+// There is no global menu bar to hold the main menu: its commands are shortcuts of each window
+// the shell makes. Cut, Copy, Paste and Select All are the text fields' own keys.
+void OrvaneAppDelegate::installMainMenuShortcuts(QWidget& window) {
+    auto add = [&](const QKeySequence& keys, void (OrvaneAppDelegate::*action)()) {
+        auto* shortcut = new QShortcut(keys, &window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), &OrvaneAppDelegate::quitFromMainMenu);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Plus), &OrvaneAppDelegate::increaseFontSizeAction);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &OrvaneAppDelegate::increaseFontSizeAction);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Minus), &OrvaneAppDelegate::decreaseFontSizeAction);
+}
+
+void OrvaneAppDelegate::quitFromMainMenu() {
+    environment_.terminate();
+}
+
+// ---- Status menu ---------------------------------------------------------------------------
+
+void OrvaneAppDelegate::rebuildMenu() {
+    StatusMenuState state;
+    state.sourceShortCode = controller_->sourceLanguage().shortCode;
+    state.targetShortCode = controller_->targetLanguage().shortCode;
+    state.isRunning = controller_->isRunning();
+    state.panelVisible = panel_ && panel_->isVisible();
+    state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();
+    state.myMicEnabled = controller_->myMicEnabled();
+    state.clickThrough = controller_->clickThrough();
+    state.hasRecordedAudio = controller_->hasRecordedAudio();
+    menuRows_ = statusMenuRows(state);
+    if (statusTray_) {
+        statusTray_->setRows(menuRows_);
+    }
+}
+
+void OrvaneAppDelegate::perform(StatusMenuAction action) {
+    switch (action) {
+        case StatusMenuAction::none:
+            return;
+        case StatusMenuAction::toggleSession:
+            return toggleSessionAction();
+        case StatusMenuAction::toggleBarVisibility:
+            return toggleBarVisibility();
+        case StatusMenuAction::openHistory:
+            return openHistoryFromMenu();
+        case StatusMenuAction::toggleEarbud:
+            return toggleEarbudAction();
+        case StatusMenuAction::toggleMic:
+            return toggleMicAction();
+        case StatusMenuAction::toggleClickThrough:
+            return toggleClickThroughAction();
+        case StatusMenuAction::exportMarkdown:
+            return exportDocument(ExportKind::markdown, kMenubarSource);
+        case StatusMenuAction::exportDocx:
+            return exportDocument(ExportKind::docx, kMenubarSource);
+        case StatusMenuAction::exportAudioM4A:
+            return exportDocument(ExportKind::audioM4A, kMenubarSource);
+        case StatusMenuAction::exportAudioWAV:
+            return exportDocument(ExportKind::audioWAV, kMenubarSource);
+        case StatusMenuAction::openSettings:
+            return openSettings();
+        case StatusMenuAction::quit:
+            return environment_.terminate();
+    }
+}
+
+void OrvaneAppDelegate::toggleSessionAction() {
+    if (panel_) {
+        showWithoutActivating(*panel_);
+    }
+    if (controller_->isRunning()) {
+        controller_->stopSession();
+    } else {
+        controller_->startSession();
+    }
+}
+
+void OrvaneAppDelegate::toggleBarVisibility() {
+    if (!panel_) {
+        return;
+    }
+    if (panel_->isVisible()) {
+        panel_->hide();
+    } else {
+        showWithoutActivating(*panel_);
+    }
+    rebuildMenu();
+}
+
+void OrvaneAppDelegate::openHistoryFromMenu() {
+    openHistory(kMenubarSource);
+}
+
+void OrvaneAppDelegate::toggleEarbudAction() {
+    controller_->setEarbudVoiceEnabled(!controller_->earbudVoiceEnabled());
+}
+
+void OrvaneAppDelegate::toggleMicAction() {
+    controller_->setMyMicEnabled(!controller_->myMicEnabled());
+}
+
+void OrvaneAppDelegate::toggleClickThroughAction() {
+    controller_->setClickThrough(!controller_->clickThrough());
+}
+
+void OrvaneAppDelegate::increaseFontSizeAction() {
+    controller_->setFontSize(std::clamp(controller_->fontSize() + 1, kMinFontSize, kMaxFontSize));
+}
+
+void OrvaneAppDelegate::decreaseFontSizeAction() {
+    controller_->setFontSize(std::clamp(controller_->fontSize() - 1, kMinFontSize, kMaxFontSize));
+}
+
+// ---- Windows -------------------------------------------------------------------------------
+
+void OrvaneAppDelegate::openSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
+        applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
+        installMainMenuShortcuts(*settingsWindow_);
+        settingsWindow_->installEventFilter(this);
+    }
+    showWindow(*settingsWindow_);
+}
+
+void OrvaneAppDelegate::openHistory(const std::string& source) {
+    if (!historyWindow_) {
+        historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
+        applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
+        installMainMenuShortcuts(*historyWindow_);
+        historyWindow_->installEventFilter(this);
+    }
+    trackHistoryOpen(*telemetry_, source, controller_->segments().size());
+    showWindow(*historyWindow_);
+}
+
+void OrvaneAppDelegate::showWindow(QWidget& window) {
+    policy_.windowWillShow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        windowWillClose(qobject_cast<QWidget*>(watched));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OrvaneAppDelegate::windowWillClose(QWidget* closing) {
+    auto visibility = [closing](const std::unique_ptr<QWidget>& window) {
+        return WindowVisibility{window != nullptr, window && window->isVisible(),
+                                window && window.get() == closing};
+    };
+    policy_.windowWillClose(visibility(settingsWindow_), visibility(historyWindow_));
+}
+
+// ---- Exports and quit ----------------------------------------------------------------------
+
+void OrvaneAppDelegate::exportDocument(ExportKind kind, const std::string& source) {
+    exports_->run(kind, source);
+}
+
+void OrvaneAppDelegate::applicationWillTerminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    controller_->cleanupResources();
+}
+
+}  // namespace orvane::shell

@@ -1,0 +1,112 @@
+#pragma once
+// OrvaneAppDelegate: the desktop shell around the one SessionController. It launches the
+// subtitle bar, the tray icon with its status menu and the window shortcuts, fills the
+// controller's callback slots, opens the settings and history windows (each made once and
+// kept), runs the exports and the quit path. GUI thread only (the dispatch main queue).
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Orvane/session/SessionDependencies.h"
+#include "Orvane/shell/ActivationPolicy.h"
+#include "Orvane/shell/ExportCommands.h"
+#include "Orvane/shell/ShellWindows.h"
+#include "Orvane/shell/StatusMenuModel.h"
+#include "platform/observe/Subscription.h"
+
+class QWidget;
+class QSystemTrayIcon;
+
+namespace orvane {
+class SessionController;
+}
+
+namespace orvane::shell {
+
+class StatusTray;
+
+// The desktop services the shell works with; tests put fakes in.
+struct ShellEnvironment {
+    ShellWindowFactories windows;
+    std::shared_ptr<SaveDialog> saveDialog;
+    std::shared_ptr<ExportAlert> exportAlert;
+    // Ends the event loop; the quit path runs after it (applicationWillTerminate).
+    std::function<void()> terminate;
+
+    // Qt's dialogs, the application's windows and QCoreApplication::exit(0).
+    static ShellEnvironment desktop();
+};
+
+class OrvaneAppDelegate final : public QObject {
+    Q_OBJECT
+
+  public:
+    // Builds the controller on `services`; nothing is shown yet.
+    OrvaneAppDelegate(SessionDependencies services, ShellEnvironment environment);
+    ~OrvaneAppDelegate() override;
+
+    // The normal launch: shortcuts, subtitle bar, launch telemetry, the callback slots, the
+    // status item, and the status menu kept up to date.
+    void applicationDidFinishLaunching();
+    // The quit path, once however often it is called: stop the session, flush usage events
+    // (at most 2 s), delete the recorded audio.
+    void applicationWillTerminate();
+
+    // Menu actions.
+    void toggleSessionAction();
+    void toggleBarVisibility();
+    void openHistoryFromMenu();
+    void toggleEarbudAction();
+    void toggleMicAction();
+    void toggleClickThroughAction();
+    void increaseFontSizeAction();
+    void decreaseFontSizeAction();
+    void perform(StatusMenuAction action);
+
+    // Windows.
+    void openSettings();
+    void openHistory(const std::string& source);
+    void exportDocument(ExportKind kind, const std::string& source);
+
+    // Rebuilds the status menu from the current state.
+    void rebuildMenu();
+
+    const std::shared_ptr<SessionController>& controller() const { return controller_; }
+    QWidget* panel() const { return panel_.get(); }
+    QWidget* settingsWindow() const { return settingsWindow_.get(); }
+    QWidget* historyWindow() const { return historyWindow_.get(); }
+    StatusTray* statusTray() const { return statusTray_.get(); }
+    const std::vector<StatusMenuRow>& menuRows() const { return menuRows_; }
+    ActivationPolicy activationPolicy() const { return policy_.policy(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void fillCallbackSlots();
+    void subscribeToMenuState();
+    void installMainMenuShortcuts(QWidget& window);
+    void quitFromMainMenu();
+    void showWindow(QWidget& window);
+    void windowWillClose(QWidget* closing);
+
+    std::shared_ptr<Telemetry> telemetry_;
+    std::shared_ptr<SessionController> controller_;
+    ShellEnvironment environment_;
+    std::shared_ptr<ExportCommands> exports_;
+    std::unique_ptr<StatusTray> statusTray_;
+    std::unique_ptr<QWidget> panel_;
+    std::unique_ptr<QWidget> settingsWindow_;
+    std::unique_ptr<QWidget> historyWindow_;
+    observe::Subscription menuStateSubscription_;
+    std::vector<StatusMenuRow> menuRows_;
+    ActivationPolicyState policy_;
+    bool rebuildPosted_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace orvane::shell

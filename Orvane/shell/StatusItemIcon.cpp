@@ -1,0 +1,54 @@
+#include "Orvane/shell/StatusItemIcon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace orvane::shell {
+
+namespace {
+
+// A light glyph on a transparent ground: tray bars are dark on most Linux desktops, and there is
+// no template tinting to follow the theme.
+QPixmap drawEarAndWaveform(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    QPen pen(QColor(236, 236, 240), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The ear: an outer curve closing into the lobe, and the inner fold.
+    QPainterPath ear;
+    ear.moveTo(6, 13);
+    ear.cubicTo(6, 5, 19, 4, 19, 13);
+    ear.cubicTo(19, 18, 14, 19, 14, 23);
+    ear.cubicTo(14, 27, 8, 28, 7, 24);
+    painter.drawPath(ear);
+    QPainterPath fold;
+    fold.moveTo(10, 13);
+    fold.cubicTo(10, 9, 15, 9, 15, 13);
+    painter.drawPath(fold);
+    // The waveform: three bars of different heights.
+    painter.drawLine(QPointF(23, 12), QPointF(23, 20));
+    painter.drawLine(QPointF(27, 8), QPointF(27, 24));
+    painter.drawLine(QPointF(31, 13), QPointF(31, 19));
+    return pixmap;
+}
+
+}  // namespace
+
+QString statusItemSymbolName() {
+    return QStringLiteral("ear.and.waveform");
+}
+
+QIcon statusItemIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        icon.addPixmap(drawEarAndWaveform(size));
+    }
+    return icon;
+}
+
+}  // namespace orvane::shell

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
+
+#include "Orvane/session/SessionController.h"
+#include "Orvane/shell/PanelControls.h"
+#include "Orvane/shell/StatusTray.h"
+#include "platform/system/SystemInfo.h"
+#include "tests/app/ShellFixture.h"
+
+using namespace orvane;
+using namespace orvane::shell;
+using namespace orvane::testing;
+
+namespace {
+
+class AppDelegate : public ShellFixture {
+  protected:
+    // The tray menu as drawn: one title per action, "" for separators.
+    QStringList drawnTitles() const {
+        QStringList titles;
+        for (QAction* action : delegate->statusTray()->menu()->actions()) {
+            titles << action->text();
+        }
+        return titles;
+    }
+    QAction* drawnAction(const QString& title) const {
+        for (QAction* action : delegate->statusTray()->menu()->actions()) {
+            if (action->text() == title) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    void pressShortcut(QWidget& window, const QKeySequence& keys) {
+        for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+            if (shortcut->key() == keys) {
+                emit shortcut->activated();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no shortcut " << keys.toString().toStdString();
+    }
+};
+
+}  // namespace
+
+TEST_F(AppDelegate, launchShowsTheBarFillsEverySlotAndSendsTheLaunchEvents) {
+    launch();
+    ASSERT_NE(delegate->panel(), nullptr);
+    EXPECT_TRUE(delegate->panel()->isVisible());
+    EXPECT_TRUE(delegate->panel()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(controller->onOpenSettings && controller->onOpenHistory && controller->onHideBar &&
+                controller->onQuitApp && controller->onClickThroughChanged &&
+                controller->onRequestExportMarkdown && controller->onRequestExportDocx &&
+                controller->onRequestExportAudioM4A && controller->onRequestExportAudioWAV);
+    EXPECT_EQ(delegate->menuRows()[0].title, "Orvane \u00B7 EN \u2192 ZH");
+    EXPECT_EQ(delegate->statusTray()->icon().toolTip(), "Orvane");
+
+    const auto first = telemetry->propsOf(TelemetryEventName::appFirstLaunch);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].at("arch"), TelemetryValue::string(system::machineArchitecture()));
+    EXPECT_EQ(first[0].at("macos_major"), TelemetryValue::integer(system::osMajorVersion()));
+    const std::vector<TelemetryProps> heartbeat{
+        {{"has_api_config", TelemetryValue::boolean(false)}}};
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::appHeartbeat), heartbeat);
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+}
+
+TEST_F(AppDelegate, laterLaunchesOfTheDaySendNoLaunchEvents) {
+    telemetry->setFlagsForTesting(false, false);
+    launch();
+    EXPECT_TRUE(telemetry->propsOf(TelemetryEventName::appFirstLaunch).empty());
+    EXPECT_TRUE(telemetry->propsOf(TelemetryEventName::appHeartbeat).empty());
+}
+
+TEST_F(AppDelegate, menuFollowsTheFourWatchedValuesOnTheNextLoopTurn) {
+    launch();
+    EXPECT_FALSE(drawnAction("Export Meeting Audio (.wav)\u2026")->isEnabled());
+    EXPECT_TRUE(drawnAction("Export Bilingual Transcript (.md)\u2026")->isEnabled());
+    EXPECT_EQ(drawnAction("Start Live Subtitles")->shortcut(), QKeySequence("Ctrl+S"));
+
+    controller->setIsRunning(true);
+    controller->setHasRecordedAudio(true);
+    EXPECT_EQ(delegate->menuRows()[2].title, "Start Live Subtitles");  // not yet delivered
+    main->runUntilIdle();
+    EXPECT_EQ(delegate->menuRows()[2].title, "Stop Live Subtitles");
+    EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
+    EXPECT_TRUE(drawnAction("Export Meeting Audio (.wav)\u2026")->isEnabled());
+    EXPECT_TRUE(drawnAction("Export Meeting Audio (.m4a)\u2026")->isEnabled());
+
+    // The languages alone leave the header as it was until the next rebuild.
+    controller->swapLanguages();
+    main->runUntilIdle();
+    EXPECT_EQ(drawnTitles()[0], "Orvane \u00B7 EN \u2192 ZH");
+    controller->setIsRunning(false);
+    main->runUntilIdle();
+    EXPECT_EQ(drawnTitles()[0], "Orvane \u00B7 ZH \u2192 EN");
+}
+
+TEST_F(AppDelegate, clickThroughFromTheMenuChecksItAndLetsTheMouseThrough) {
+    launch();
+    drawnAction("Click-Through Subtitle Bar")->trigger();
+    EXPECT_TRUE(controller->clickThrough());
+    EXPECT_TRUE(ignoresMouseEvents(*delegate->panel()));
+    EXPECT_TRUE(delegate->panel()->isVisible());
+    EXPECT_TRUE(drawnAction("Click-Through Subtitle Bar")->isChecked());
+
+    drawnAction("Click-Through Subtitle Bar")->trigger();
+    EXPECT_FALSE(controller->clickThrough());
+    EXPECT_FALSE(ignoresMouseEvents(*delegate->panel()));
+    EXPECT_FALSE(drawnAction("Click-Through Subtitle Bar")->isChecked());
+}
+
+TEST_F(AppDelegate, switchItemsNegateTheControllersValues) {
+    launch();
+    drawnAction("Earbud Voice (Simultaneous TTS)")->trigger();
+    EXPECT_TRUE(controller->earbudVoiceEnabled());
+    main->runUntilIdle();
+    EXPECT_TRUE(drawnAction("Earbud Voice (Simultaneous TTS)")->isChecked());
+    // A stale menu must not undo a change made elsewhere: the item negates the live value.
+    controller->setEarbudVoiceEnabled(false);
+    drawnAction("Earbud Voice (Simultaneous TTS)")->trigger();
+    EXPECT_TRUE(controller->earbudVoiceEnabled());
+}
+
+TEST_F(AppDelegate, barVisibilityTogglesFromTheMenuAndTheBarsHideButton) {
+    launch();
+    drawnAction("Hide Floating Bar")->trigger();
+    EXPECT_FALSE(delegate->panel()->isVisible());
+    drawnAction("Show Floating Bar")->trigger();
+    EXPECT_TRUE(delegate->panel()->isVisible());
+    controller->onHideBar();
+    EXPECT_FALSE(delegate->panel()->isVisible());
+    EXPECT_EQ(drawnTitles()[3], "Show Floating Bar");
+    // Starting from the menu brings the bar back.
+    delegate->toggleSessionAction();
+    EXPECT_TRUE(delegate->panel()->isVisible());
+}
+
+TEST_F(AppDelegate, historyOpensOneWindowAndReportsEveryOpening) {
+    launch();
+    drawnAction("Open Transcript & Audio History\u2026")->trigger();
+    QWidget* window = delegate->historyWindow();
+    ASSERT_NE(window, nullptr);
+    controller->openHistory("hud_button");
+    EXPECT_EQ(delegate->historyWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Orvane \u2014 Transcript & Audio History");
+    EXPECT_EQ(window->minimumSize(), QSize(600, 440));
+    const auto opened = telemetry->propsOf(TelemetryEventName::featureHistoryOpen);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].at("source"), TelemetryValue::string("menubar"));
+    EXPECT_EQ(opened[1].at("source"), TelemetryValue::string("hud_button"));
+    EXPECT_EQ(opened[1].at("segments_bucket"), TelemetryValue::string("0"));
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+}
+
+TEST_F(AppDelegate, closingTheLastOfTheTwoWindowsReturnsToTrayOnly) {
+    launch();
+    controller->openSettings(SettingsTab::translation);
+    ASSERT_NE(delegate->settingsWindow(), nullptr);
+    EXPECT_EQ(delegate->settingsWindow()->windowTitle(), "Orvane Settings");
+    EXPECT_EQ(delegate->settingsWindow()->size(), QSize(610, 460));
+    delegate->openHistory("menubar");
+
+    delegate->settingsWindow()->close();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+    delegate->historyWindow()->close();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+
+    // Closed windows are kept and shown again.
+    QWidget* settings = delegate->settingsWindow();
+    drawnAction("Settings\u2026")->trigger();
+    EXPECT_EQ(delegate->settingsWindow(), settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+}
+
+TEST_F(AppDelegate, subtitleSizeKeysStepWithinTheirBounds) {
+    launch();
+    delegate->openSettings();
+    QWidget& window = *delegate->settingsWindow();
+    controller->setFontSize(28);
+    pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(controller->fontSize(), 28);
+    controller->setFontSize(12.5);
+    pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(controller->fontSize(), 12);
+    pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    EXPECT_EQ(controller->fontSize(), 13);
+}
+
+TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
+    launch();
+    drawnAction("Quit Orvane")->trigger();
+    controller->onQuitApp();
+    pressShortcut(*delegate->panel(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(terminations, 3);
+
+    controller->setCurrentOriginal("last words");
+    delegate->applicationWillTerminate();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(telemetry->flushSyncCount(), 1);
+    EXPECT_EQ(recorder->cleanupCount, 1);
+    // The live line was kept in the transcript by the stop.
+    ASSERT_EQ(controller->segments().size(), 1u);
+    EXPECT_EQ(controller->segments()[0].original(), "last words");
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "Orvane/session/adapters/RecorderAdapter.h"
+#include "Orvane/shell/QtExportAlert.h"
+#include "Orvane/shell/QtSaveDialog.h"
+#include "platform/files/PrivateFiles.h"
+#include "tests/app/ShellFixture.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace orvane;
+using namespace orvane::shell;
+using namespace orvane::testing;
+
+namespace {
+
+class ShellExports : public ShellFixture {};
+
+std::size_t entriesIn(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(ShellExports, cancellingAnyDialogReportsCancelledAndWritesNothing) {
+    launch();
+    struct Case {
+        ExportKind kind;
+        const char* format;
+        const char* prefix;
+    };
+    const Case cases[] = {{ExportKind::markdown, "md", "Orvane-Transcript-"},
+                          {ExportKind::docx, "docx", "Orvane-Transcript-"},
+                          {ExportKind::audioM4A, "m4a", "Orvane-Audio-"},
+                          {ExportKind::audioWAV, "wav", "Orvane-Audio-"}};
+    for (const auto& c : cases) {
+        dialog->requests.clear();
+        const std::size_t before = exportEvents().size();
+        delegate->exportDocument(c.kind, "menubar");
+        main->runUntilIdle();
+        ASSERT_EQ(dialog->requests.size(), 1u) << c.format;
+        const SaveRequest& asked = dialog->requests[0];
+        EXPECT_EQ(asked.suggestedName.rfind(c.prefix, 0), 0u) << asked.suggestedName;
+        EXPECT_TRUE(asked.suggestedName.ends_with(std::string(".") + c.format));
+        EXPECT_EQ(asked.extension, c.format);
+        ASSERT_EQ(exportEvents().size(), before + 1) << c.format;
+        EXPECT_EQ(exportEvents().back(), exportProps(c.format, "menubar", "cancelled"));
+    }
+    EXPECT_TRUE(alert->shown.empty());
+    EXPECT_TRUE(recorder->exports.empty());
+}
+
+TEST_F(ShellExports, markdownIncludesTheLiveLineAndComesFromTheBarsSlot) {
+    TemporaryFolder folder("orvane-shell-md");
+    launch();
+    controller->setCurrentOriginal("the live words");
+    dialog->answer = folder.path() / "notes.md";
+    controller->onRequestExportMarkdown("hud_menu");
+    auto written = files::readWholeFile(folder.path() / "notes.md");
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.value(), controller->exportMarkdownText());
+    EXPECT_NE(written.value().find("the live words"), std::string::npos);
+    EXPECT_EQ(exportEvents(), std::vector{exportProps("md", "hud_menu", "ok")});
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+
+TEST_F(ShellExports, aFailedWriteShowsTheFileSystemErrorAndLeavesNothing) {
+    TemporaryFolder folder("orvane-shell-md-fail");
+    launch();
+    // A regular file where the folder should be fails for every user, root included.
+    ASSERT_TRUE(files::writeFileAtomically(folder.path() / "plain", "x").ok());
+    dialog->answer = folder.path() / "plain" / "notes.md";
+    controller->onRequestExportMarkdown("menubar");
+    ASSERT_EQ(alert->shown.size(), 1u);
+    EXPECT_FALSE(alert->shown[0].localizedDescription().empty());
+    EXPECT_EQ(exportEvents(), std::vector{exportProps("md", "menubar", "err")});
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+
+TEST_F(ShellExports, wordExportWritesTheDocumentWithTheRealPacker) {
+    TemporaryFolder folder("orvane-shell-docx");
+    launch();
+    controller->setCurrentOriginal("hello");
+    dialog->answer = folder.path() / "notes.docx";
+    delegate->exportDocument(ExportKind::docx, "history_window");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "notes.docx"));
+    EXPECT_EQ(exportEvents(), std::vector{exportProps("docx", "history_window", "ok")});
+}
+
+TEST_F(ShellExports, audioExportsWithNothingRecordedShowTheRecordersReason) {
+    TemporaryFolder folder("orvane-shell-audio");
+    SessionDependencies services = fakeServices();
+    auto real = std::make_shared<RecorderAdapter>(SessionAudioRecorder::create());
+    services.recorder = real;
+    launch(services);
+
+    dialog->answer = folder.path() / "meeting.wav";
+    delegate->exportDocument(ExportKind::audioWAV, "menubar");
+    ASSERT_EQ(alert->shown.size(), 1u);
+    EXPECT_EQ(alert->shown[0].localizedDescription(), "No meeting audio has been recorded yet.");
+    EXPECT_EQ(exportEvents(), std::vector{exportProps("wav", "menubar", "err")});
+
+    // The M4A export finishes later, on the main queue; only then come the event and the alert.
+    dialog->answer = folder.path() / "meeting.m4a";
+    delegate->exportDocument(ExportKind::audioM4A, "hud_menu");
+    EXPECT_EQ(exportEvents().size(), 1u);
+    ASSERT_TRUE(main->runUntil([&] { return exportEvents().size() == 2; }));
+    EXPECT_EQ(exportEvents().back(), exportProps("m4a", "hud_menu", "err"));
+    ASSERT_EQ(alert->shown.size(), 2u);
+    EXPECT_EQ(alert->shown[1].localizedDescription(), "No meeting audio has been recorded yet.");
+    EXPECT_EQ(entriesIn(folder.path()), 0u);
+    real->cleanup();
+}
+
+TEST(ShellExportDialogs, saveDialogProposesTheNameAndKeepsTheExtension) {
+    QFileDialog dialog;
+    QtSaveDialog::configure(dialog,
+                            {"Orvane-Audio-2026-03-05-0907.wav", "wav", "WAV Audio", "audio/wav"});
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog.defaultSuffix(), "wav");
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"WAV Audio (*.wav)"});
+    ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+    EXPECT_TRUE(dialog.selectedFiles().first().endsWith("/Orvane-Audio-2026-03-05-0907.wav"));
+}
+
+TEST(ShellExportDialogs, alertShowsTheDescriptionAsPlainText) {
+    auto box = QtExportAlert::makeBox(Error{"Test", 1, "Could not open <b>x</b>.md"});
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "Export Failed");
+    EXPECT_EQ(box->informativeText(), "Could not open <b>x</b>.md");
+    EXPECT_EQ(box->buttons().size(), 1);
+    auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+}

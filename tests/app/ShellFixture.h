@@ -1,0 +1,74 @@
+#pragma once
+// The shell on a controller with fake services, virtual time, and fake save dialog and alert.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Orvane/shell/OrvaneAppDelegate.h"
+#include "tests/session/support/ControllerFixture.h"
+
+namespace orvane::testing {
+
+// Answers every save dialog with `answer` (none: cancelled) and keeps what it was asked.
+class FakeSaveDialog final : public shell::SaveDialog {
+  public:
+    std::optional<std::filesystem::path> run(const shell::SaveRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    std::optional<std::filesystem::path> answer;
+    std::vector<shell::SaveRequest> requests;
+};
+
+class FakeExportAlert final : public shell::ExportAlert {
+  public:
+    void showExportFailed(const Error& error) override { shown.push_back(error); }
+    std::vector<Error> shown;
+};
+
+class ShellFixture : public ControllerFixture {
+  protected:
+    void TearDown() override {
+        delegate.reset();
+        ControllerFixture::TearDown();
+    }
+
+    shell::ShellEnvironment environment() {
+        shell::ShellEnvironment environment;
+        auto plainWindow = [](std::shared_ptr<SessionController>) {
+            return std::make_unique<QWidget>();
+        };
+        environment.windows = {plainWindow, plainWindow, plainWindow};
+        environment.saveDialog = dialog;
+        environment.exportAlert = alert;
+        environment.terminate = [this] { ++terminations; };
+        return environment;
+    }
+
+    // A delegate on the fixture's fakes, launched normally.
+    shell::OrvaneAppDelegate& launch(SessionDependencies services) {
+        delegate = std::make_unique<shell::OrvaneAppDelegate>(std::move(services), environment());
+        controller = delegate->controller();
+        delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+    shell::OrvaneAppDelegate& launch() { return launch(fakeServices()); }
+
+    std::vector<TelemetryProps> exportEvents() const {
+        return telemetry->propsOf(TelemetryEventName::featureExport);
+    }
+
+    std::shared_ptr<FakeSaveDialog> dialog = std::make_shared<FakeSaveDialog>();
+    std::shared_ptr<FakeExportAlert> alert = std::make_shared<FakeExportAlert>();
+    int terminations = 0;
+    std::unique_ptr<shell::OrvaneAppDelegate> delegate;
+};
+
+inline TelemetryProps exportProps(const char* format, const char* source, const char* result) {
+    return {{"format", TelemetryValue::string(format)},
+            {"source", TelemetryValue::string(source)},
+            {"result", TelemetryValue::string(result)}};
+}
+
+}  // namespace orvane::testing

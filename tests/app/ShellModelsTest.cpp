@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "Orvane/shell/ActivationPolicy.h"
+#include "Orvane/shell/DefaultFilename.h"
+#include "Orvane/shell/StatusMenuModel.h"
+
+using namespace orvane::shell;
+
+namespace {
+
+StatusMenuState idleState() {
+    StatusMenuState state;
+    state.sourceShortCode = "EN";
+    state.targetShortCode = "ZH";
+    return state;
+}
+
+}  // namespace
+
+TEST(StatusMenuModel, idleMenuHasTheSeventeenRowsInOrder) {
+    const auto rows = statusMenuRows(idleState());
+    ASSERT_EQ(rows.size(), 17u);
+    const char* titles[] = {"Orvane \u00B7 EN \u2192 ZH",
+                            "",
+                            "Start Live Subtitles",
+                            "Show Floating Bar",
+                            "Open Transcript & Audio History\u2026",
+                            "",
+                            "Earbud Voice (Simultaneous TTS)",
+                            "My Mic (Bidirectional Prompt)",
+                            "Click-Through Subtitle Bar",
+                            "",
+                            "Export Bilingual Transcript (.md)\u2026",
+                            "Export Bilingual Transcript (.docx)\u2026",
+                            "Export Meeting Audio (.m4a)\u2026",
+                            "Export Meeting Audio (.wav)\u2026",
+                            "",
+                            "Settings\u2026",
+                            "Quit Orvane"};
+    const char* keys[] = {"", "", "S", "B", "L", "", "", "", "", "", "", "", "", "", "", ",", "Q"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].isSeparator, i == 1 || i == 5 || i == 9 || i == 14) << i;
+        EXPECT_EQ(rows[i].title, titles[i]) << i;
+        EXPECT_EQ(rows[i].key, keys[i]) << i;
+        if (!rows[i].isSeparator) {
+            // Only the header and, without recorded audio, the two audio exports are disabled.
+            EXPECT_EQ(rows[i].enabled, i != 0 && i != 12 && i != 13) << i;
+            EXPECT_EQ(rows[i].checkable, i >= 6 && i <= 8) << i;
+            EXPECT_FALSE(rows[i].checked) << i;
+        }
+    }
+    EXPECT_EQ(rows[0].action, StatusMenuAction::none);
+    EXPECT_EQ(rows[16].action, StatusMenuAction::quit);
+}
+
+TEST(StatusMenuModel, rowsFollowTheSessionState) {
+    StatusMenuState state = idleState();
+    state.isRunning = true;
+    state.panelVisible = true;
+    state.earbudVoiceEnabled = true;
+    state.clickThrough = true;
+    state.hasRecordedAudio = true;
+    const auto rows = statusMenuRows(state);
+    EXPECT_EQ(rows[2].title, "Stop Live Subtitles");
+    EXPECT_EQ(rows[3].title, "Hide Floating Bar");
+    EXPECT_TRUE(rows[6].checked);
+    EXPECT_FALSE(rows[7].checked);
+    EXPECT_TRUE(rows[8].checked);
+    EXPECT_TRUE(rows[12].enabled);
+    EXPECT_TRUE(rows[13].enabled);
+}
+
+TEST(DefaultFilename, stampsTheLocalDateAndTime) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 9;
+    local.tm_min = 7;
+    local.tm_sec = 41;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    EXPECT_EQ(defaultFilename("Orvane-Transcript", "md", when),
+              "Orvane-Transcript-2026-03-05-0907.md");
+    EXPECT_EQ(defaultFilename("Orvane-Audio", "wav", when), "Orvane-Audio-2026-03-05-0907.wav");
+}
+
+TEST(ActivationPolicy, staysRegularWhileAnotherWindowStaysVisible) {
+    ActivationPolicyState policy;
+    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
+    policy.windowWillShow();
+    policy.windowWillShow();
+    // Settings closes while history is open: still a regular application.
+    policy.windowWillClose({true, true, true}, {true, true, false});
+    EXPECT_EQ(policy.policy(), ActivationPolicy::regular);
+    // Then history closes with settings hidden.
+    policy.windowWillClose({true, false, false}, {true, true, true});
+    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
+    // A close notice for a window of neither kind, with none shown, also ends it.
+    policy.windowWillShow();
+    policy.windowWillClose({false, false, false}, {true, false, false});
+    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
+}
