@@ -30,7 +30,7 @@ QWidget* PrivacyTab::makeSwitchCard() {
     // clicked, never toggled: only the user's flip may opt out (and erase the install id).
     connect(telemetrySwitch_, &ToggleSwitch::clicked, this,
             [this](bool on) { setTelemetryFromSwitch(*controller_, on); });
-    QFrame* card = makeGroupedCard();
+    QFrame* card = groupedCard();
     cardLayout(card)->addWidget(makeExplainedRow(
         {QStringLiteral("Anonymous Usage Telemetry"), 13,
          QStringLiteral("Measures feature clicks, latency buckets, and conversion milestones "
@@ -42,7 +42,7 @@ QWidget* PrivacyTab::makeSwitchCard() {
 }
 
 QWidget* PrivacyTab::makeGuaranteeCard() {
-    QFrame* card = makeGroupedCard();
+    QFrame* card = groupedCard();
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(14, 14, 14, 14);

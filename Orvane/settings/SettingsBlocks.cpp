@@ -11,7 +11,7 @@
 
 namespace orvane::settings {
 
-QFrame* makeGroupedCard() {
+QFrame* groupedCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("groupedCard"));
     card->setStyleSheet(QStringLiteral("#groupedCard { background: %1; border: 1px solid %2; "
@@ -27,7 +27,7 @@ QVBoxLayout* cardLayout(QFrame* card) {
     return static_cast<QVBoxLayout*>(card->layout());
 }
 
-QWidget* makeSettingRow(const QString& title, QWidget* control) {
+QWidget* settingRow(const QString& title, QWidget* control) {
     auto* row = new QWidget;
     row->setMinimumHeight(40);
     auto* layout = new QHBoxLayout(row);
@@ -56,7 +56,7 @@ QWidget* makeExplainedRow(const ExplainedText& text, QWidget* control) {
     return row;
 }
 
-QWidget* makeRowDivider() {
+QWidget* rowDivider() {
     auto* line = new QFrame;
     line->setObjectName(QStringLiteral("rowDivider"));
     line->setFixedHeight(1);
@@ -65,7 +65,7 @@ QWidget* makeRowDivider() {
     return line;
 }
 
-QPushButton* makeSecondaryButton(const QString& title) {
+QPushButton* secondaryButton(const QString& title) {
     auto* button = new QPushButton(literalText(title));
     button->setFont(settingsFont(11.5, QFont::DemiBold));
     button->setFixedHeight(28);
