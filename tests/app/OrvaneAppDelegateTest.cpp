@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 
@@ -240,4 +241,19 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
     history->close();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+}
+
+// A menu replaced under the user's pointer would lose the click: rebuilds wait for it to close.
+TEST_F(AppDelegate, aRebuildWhileTheMenuIsOpenWaitsUntilItCloses) {
+    launch();
+    QMenu* open = delegate->statusTray()->menu();
+    emit open->aboutToShow();
+    controller->setIsRunning(true);
+    main->runUntilIdle();
+    EXPECT_EQ(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(open->actions()[2]->text(), "Start Live Subtitles");
+    emit open->aboutToHide();
+    QCoreApplication::processEvents();
+    ASSERT_NE(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
 }
