@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/shell/UrlOpener.h"
 
@@ -36,8 +37,8 @@ ShellWindowFactories applicationWindowFactories() {
         return std::make_unique<settings::SettingsWindow>(
             std::move(controller), [](const std::string& url) { openURL(url); });
     };
-    factories.makeHistoryWindow = [](std::shared_ptr<SessionController>) {
-        return pendingWindow("Transcript & Audio History");
+    factories.makeHistoryWindow = [](std::shared_ptr<SessionController> controller) {
+        return std::make_unique<TranscriptHistoryWindow>(std::move(controller));
     };
     return factories;
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/shell/PanelControls.h"
@@ -212,10 +213,11 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
     EXPECT_EQ(controller->segments()[0].original(), "last words");
 }
 
-TEST_F(AppDelegate, theApplicationsSettingsWindowOpensFramedAsTheShellWants) {
+TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     SessionDependencies services = fakeServices();
     shell::ShellEnvironment desktop = environment();
     desktop.windows.makeSettingsWindow = applicationWindowFactories().makeSettingsWindow;
+    desktop.windows.makeHistoryWindow = applicationWindowFactories().makeHistoryWindow;
     delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
     controller = delegate->controller();
     delegate->applicationDidFinishLaunching();
@@ -226,6 +228,16 @@ TEST_F(AppDelegate, theApplicationsSettingsWindowOpensFramedAsTheShellWants) {
     EXPECT_EQ(window->size(), QSize(610, 460));
     EXPECT_EQ(window->palette().color(QPalette::Window), windowBackgroundColor());
     EXPECT_EQ(controller->selectedSettingsTab(), SettingsTab::privacy);
+
+    controller->openHistory("hud_button");
+    auto* history = qobject_cast<TranscriptHistoryWindow*>(delegate->historyWindow());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(history->size(), QSize(760, 680));
+    EXPECT_EQ(history->minimumSize(), QSize(600, 440));
+
     window->close();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+    history->close();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
 }
