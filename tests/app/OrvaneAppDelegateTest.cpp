@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/SettingsWindow.h"
@@ -217,11 +218,19 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
 TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     SessionDependencies services = fakeServices();
     shell::ShellEnvironment desktop = environment();
-    desktop.windows.makeSettingsWindow = applicationWindowFactories().makeSettingsWindow;
-    desktop.windows.makeHistoryWindow = applicationWindowFactories().makeHistoryWindow;
+    desktop.windows = applicationWindowFactories();
     delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
     controller = delegate->controller();
     delegate->applicationDidFinishLaunching();
+    auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(true);
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(false);
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
     controller->openSettings(SettingsTab::privacy);
     auto* window = qobject_cast<settings::SettingsWindow*>(delegate->settingsWindow());
     ASSERT_NE(window, nullptr);
