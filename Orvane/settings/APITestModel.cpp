@@ -18,24 +18,24 @@ void APITestModel::setOnChange(std::function<void()> onChange) {
     shared_->onChange = std::move(onChange);
 }
 
-bool APITestModel::run(SessionController& controller) {
-    if (shared_->state.testing) {
+bool APITestModel::runAPITest(SessionController& controller) {
+    if (shared_->state.isTestingAPI) {
         return false;
     }
-    shared_->state.testing = true;
-    shared_->state.status.reset();
+    shared_->state.isTestingAPI = true;
+    shared_->state.testStatus.reset();
     shared_->changed();
     // The test is never cancelled: closing the window or switching tabs leaves it running.
     controller.testTranslation(
         [shared = shared_](Result<SessionController::TranslationTestSuccess> result) {
             State& state = shared->state;
-            state.testing = false;
+            state.isTestingAPI = false;
             if (result.ok()) {
-                state.success = true;
-                state.status = successText(result.value().milliseconds);
+                state.testSuccess = true;
+                state.testStatus = successText(result.value().milliseconds);
             } else {
-                state.success = false;
-                state.status = result.error().localizedDescription();
+                state.testSuccess = false;
+                state.testStatus = result.error().localizedDescription();
             }
             shared->changed();
         });

@@ -17,9 +17,9 @@ namespace orvane::settings {
 class APITestModel {
   public:
     struct State {
-        std::optional<std::string> status;  // the result line; none while testing or before
-        bool success = false;
-        bool testing = false;
+        std::optional<std::string> testStatus;  // the result line; none while testing or before
+        bool testSuccess = false;
+        bool isTestingAPI = false;
     };
 
     APITestModel();
@@ -33,7 +33,7 @@ class APITestModel {
     void setOnChange(std::function<void()> onChange);
 
     // Starts one test through the controller unless one is running; returns whether it started.
-    bool run(SessionController& controller);
+    bool runAPITest(SessionController& controller);
 
     static std::string successText(std::int64_t milliseconds);
 

@@ -72,7 +72,7 @@ GeneralTab::GeneralTab(std::shared_ptr<SessionController> controller,
 }
 
 QWidget* GeneralTab::makeLanguageCard() {
-    QFrame* card = makeGroupedCard();
+    QFrame* card = groupedCard();
     sourcePicker_ = makeLanguagePicker("sourceLanguagePicker");
     targetPicker_ = makeLanguagePicker("targetLanguagePicker");
     // activated: only the user's choice writes, also when the same row is chosen again.
@@ -83,15 +83,15 @@ QWidget* GeneralTab::makeLanguageCard() {
         controller_->setTargetLocaleID(targetPicker_->itemData(index).toString().toStdString());
     });
     cardLayout(card)->addWidget(
-        makeSettingRow(QStringLiteral("Meeting Audio (They speak)"), sourcePicker_));
-    cardLayout(card)->addWidget(makeRowDivider());
+        settingRow(QStringLiteral("Meeting Audio (They speak)"), sourcePicker_));
+    cardLayout(card)->addWidget(rowDivider());
     cardLayout(card)->addWidget(
-        makeSettingRow(QStringLiteral("My Language (Subtitles & Earbud)"), targetPicker_));
+        settingRow(QStringLiteral("My Language (Subtitles & Earbud)"), targetPicker_));
     return card;
 }
 
 QWidget* GeneralTab::makeControlsCard() {
-    QFrame* card = makeGroupedCard();
+    QFrame* card = groupedCard();
     fontSizeSlider_ = makeSlider("fontSizeSlider", kFontSizeGrid);
     speechRateSlider_ = makeSlider("speechRateSlider", kSpeechRateGrid);
     clickThroughSwitch_ = new ToggleSwitch(palette::emerald());
@@ -105,28 +105,28 @@ QWidget* GeneralTab::makeControlsCard() {
     connect(clickThroughSwitch_, &ToggleSwitch::clicked, this,
             [this](bool on) { setClickThroughFromSwitch(*controller_, on); });
 
-    QWidget* fontRow = makeSettingRow(QString(), fontSizeSlider_);
+    QWidget* fontRow = settingRow(QString(), fontSizeSlider_);
     fontSizeTitle_ = fontRow->findChild<QLabel*>(QStringLiteral("settingRowTitle"));
     cardLayout(card)->addWidget(fontRow);
-    cardLayout(card)->addWidget(makeRowDivider());
+    cardLayout(card)->addWidget(rowDivider());
     cardLayout(card)->addWidget(
-        makeSettingRow(QStringLiteral("Earbud Speech Speed"), speechRateSlider_));
-    cardLayout(card)->addWidget(makeRowDivider());
+        settingRow(QStringLiteral("Earbud Speech Speed"), speechRateSlider_));
+    cardLayout(card)->addWidget(rowDivider());
     cardLayout(card)->addWidget(
-        makeSettingRow(QStringLiteral("Click-Through Floating HUD"), clickThroughSwitch_));
+        settingRow(QStringLiteral("Click-Through Floating HUD"), clickThroughSwitch_));
     return card;
 }
 
 QWidget* GeneralTab::makeNoticeCard() {
-    QPushButton* audioSettings = makeSecondaryButton(QStringLiteral("Audio Settings"));
+    QPushButton* audioSettings = secondaryButton(QStringLiteral("Audio Settings"));
     audioSettings->setObjectName(QStringLiteral("audioSettingsButton"));
     connect(audioSettings, &QPushButton::clicked, this, [this] {
         if (openURL_) {
             openURL_(SessionController::kAudioPrivacyURL);
         }
     });
-    QFrame* card = makeGroupedCard();
-    cardLayout(card)->addWidget(makeExplainedRow(
+    QFrame* card = groupedCard();
+    cardLayout(card)->addWidget(explainedRow(
         {QStringLiteral("Bot-Free Local System Audio Capture"), 12.5,
          QStringLiteral("Uses PulseAudio / PipeWire monitor capture \u2014 no meeting bots join "
                         "your call, and Earbud voice is excluded automatically."),

@@ -11,7 +11,7 @@
 
 namespace orvane::settings {
 
-QFrame* makeGroupedCard() {
+QFrame* groupedCard() {
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("groupedCard"));
     card->setStyleSheet(QStringLiteral("#groupedCard { background: %1; border: 1px solid %2; "
@@ -27,12 +27,12 @@ QVBoxLayout* cardLayout(QFrame* card) {
     return static_cast<QVBoxLayout*>(card->layout());
 }
 
-QWidget* makeSettingRow(const QString& title, QWidget* control) {
+QWidget* settingRow(const QString& title, QWidget* control) {
     auto* row = new QWidget;
     row->setMinimumHeight(40);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 0, 14, 0);
-    QLabel* label = makeText(title, settingsFont(12, QFont::Medium), palette::labelGrey());
+    QLabel* label = plainText(title, settingsFont(12, QFont::Medium), palette::labelGrey());
     label->setObjectName(QStringLiteral("settingRowTitle"));
     layout->addWidget(label);
     layout->addStretch(1);
@@ -40,23 +40,23 @@ QWidget* makeSettingRow(const QString& title, QWidget* control) {
     return row;
 }
 
-QWidget* makeExplainedRow(const ExplainedText& text, QWidget* control) {
+QWidget* explainedRow(const ExplainedText& text, QWidget* control) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(text.textSpacing);
-    texts->addWidget(makeText(text.heading, settingsFont(text.headingPx, QFont::DemiBold),
-                              palette::textPrimary()));
-    texts->addWidget(makeText(text.explanation, settingsFont(text.explanationPx, QFont::Normal),
-                              palette::textSecondary(), true));
+    texts->addWidget(plainText(text.heading, settingsFont(text.headingPx, QFont::DemiBold),
+                               palette::textPrimary()));
+    texts->addWidget(plainText(text.explanation, settingsFont(text.explanationPx, QFont::Normal),
+                               palette::textSecondary(), true));
     layout->addLayout(texts, 1);
     layout->addWidget(control);
     return row;
 }
 
-QWidget* makeRowDivider() {
+QWidget* rowDivider() {
     auto* line = new QFrame;
     line->setObjectName(QStringLiteral("rowDivider"));
     line->setFixedHeight(1);
@@ -65,7 +65,7 @@ QWidget* makeRowDivider() {
     return line;
 }
 
-QPushButton* makeSecondaryButton(const QString& title) {
+QPushButton* secondaryButton(const QString& title) {
     auto* button = new QPushButton(literalText(title));
     button->setFont(settingsFont(11.5, QFont::DemiBold));
     button->setFixedHeight(28);
@@ -78,7 +78,7 @@ QPushButton* makeSecondaryButton(const QString& title) {
     return button;
 }
 
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, bool wraps) {
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, bool wraps) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);

@@ -16,12 +16,12 @@ class QWidget;
 namespace orvane::settings {
 
 // A card: cardBg, a 1-point white 8 % border, corner radius 10; rows go into cardLayout(card).
-QFrame* makeGroupedCard();
+QFrame* groupedCard();
 QVBoxLayout* cardLayout(QFrame* card);
 
 // Title at the leading edge, `control` (with its own width) at the trailing edge; at least 40
 // high. The title label is named "settingRowTitle".
-QWidget* makeSettingRow(const QString& title, QWidget* control);
+QWidget* settingRow(const QString& title, QWidget* control);
 
 // A card row padded 14 on all sides: a heading over a wrapping explanation (`textSpacing`
 // apart) at the leading edge, `control` at the trailing edge, 12 apart.
@@ -32,15 +32,15 @@ struct ExplainedText {
     double explanationPx;
     int textSpacing;
 };
-QWidget* makeExplainedRow(const ExplainedText& text, QWidget* control);
+QWidget* explainedRow(const ExplainedText& text, QWidget* control);
 
 // A 1-point line in white at 5 %.
-QWidget* makeRowDivider();
+QWidget* rowDivider();
 
 // 11.5 semibold label grey on white 6 %, 28 high, radius 7.
-QPushButton* makeSecondaryButton(const QString& title);
+QPushButton* secondaryButton(const QString& title);
 
 // A label that shows `text` as plain text, never as markup.
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, bool wraps = false);
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, bool wraps = false);
 
 }  // namespace orvane::settings

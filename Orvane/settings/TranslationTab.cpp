@@ -87,7 +87,7 @@ QWidget* TranslationTab::makePresetRow() {
     return row;
 }
 
-QLineEdit* TranslationTab::makeField(const char* name, const QString& placeholder) {
+QLineEdit* TranslationTab::styledTextField(const char* name, const QString& placeholder) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setPlaceholderText(placeholder);
@@ -99,12 +99,12 @@ QLineEdit* TranslationTab::makeField(const char* name, const QString& placeholde
 }
 
 QWidget* TranslationTab::makeFieldsCard() {
-    QFrame* card = makeGroupedCard();
-    endpointField_ = makeField("endpointField",
-                               QString::fromStdString(ProviderPreset::all().front().endpointURL));
-    modelField_ = makeField("modelField", QStringLiteral("deepseek-chat"));
+    QFrame* card = groupedCard();
+    endpointField_ = styledTextField(
+        "endpointField", QString::fromStdString(ProviderPreset::all().front().endpointURL));
+    modelField_ = styledTextField("modelField", QStringLiteral("deepseek-chat"));
     apiKeyField_ =
-        makeField("apiKeyField", QStringLiteral("Paste key (or leave empty for Ollama)"));
+        styledTextField("apiKeyField", QStringLiteral("Paste key (or leave empty for Ollama)"));
     // Masked, and kept out of the clipboard, input-method history and accessibility text.
     apiKeyField_->setEchoMode(QLineEdit::Password);
     apiKeyField_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
@@ -133,13 +133,13 @@ QWidget* TranslationTab::makeFieldsCard() {
     });
 
     QVBoxLayout* rows = cardLayout(card);
-    rows->addWidget(makeSettingRow(QStringLiteral("Endpoint URL"), endpointField_));
-    rows->addWidget(makeRowDivider());
-    rows->addWidget(makeSettingRow(QStringLiteral("Model"), modelField_));
-    rows->addWidget(makeRowDivider());
-    rows->addWidget(makeSettingRow(QStringLiteral("Wire Format"), wireFormatPicker_));
-    rows->addWidget(makeRowDivider());
-    rows->addWidget(makeSettingRow(QStringLiteral("API Key"), apiKeyField_));
+    rows->addWidget(settingRow(QStringLiteral("Endpoint URL"), endpointField_));
+    rows->addWidget(rowDivider());
+    rows->addWidget(settingRow(QStringLiteral("Model"), modelField_));
+    rows->addWidget(rowDivider());
+    rows->addWidget(settingRow(QStringLiteral("Wire Format"), wireFormatPicker_));
+    rows->addWidget(rowDivider());
+    rows->addWidget(settingRow(QStringLiteral("API Key"), apiKeyField_));
     return card;
 }
 
@@ -157,7 +157,8 @@ QWidget* TranslationTab::makeTestRow() {
     testButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: "
                                               "none; border-radius: 7px; padding: 0 12px; }")
                                    .arg(css(palette::emeraldDark()), css(palette::emerald())));
-    connect(testButton_, &QPushButton::clicked, this, [this] { apiTest_.run(*controller_); });
+    connect(testButton_, &QPushButton::clicked, this,
+            [this] { apiTest_.runAPITest(*controller_); });
     layout->addWidget(testButton_);
 
     resultCapsule_ = new QFrame;
@@ -168,7 +169,7 @@ QWidget* TranslationTab::makeTestRow() {
     capsule->setSpacing(6);
     resultIcon_ = new QLabel;
     resultIcon_->setObjectName(QStringLiteral("testResultIcon"));
-    resultText_ = makeText(QString(), settingsFont(11.5, QFont::DemiBold), palette::successText());
+    resultText_ = plainText(QString(), settingsFont(11.5, QFont::DemiBold), palette::successText());
     resultText_->setObjectName(QStringLiteral("testResultText"));
     capsule->addWidget(resultIcon_);
     capsule->addWidget(resultText_);
@@ -179,14 +180,14 @@ QWidget* TranslationTab::makeTestRow() {
 
 void TranslationTab::showTestState() {
     const APITestModel::State& state = apiTest_.state();
-    testButton_->setText(state.testing ? QStringLiteral("Testing\u2026")
-                                       : QStringLiteral("Test Translation"));
-    testButton_->setEnabled(!state.testing);
-    resultCapsule_->setVisible(state.status.has_value());
-    if (!state.status) {
+    testButton_->setText(state.isTestingAPI ? QStringLiteral("Testing\u2026")
+                                            : QStringLiteral("Test Translation"));
+    testButton_->setEnabled(!state.isTestingAPI);
+    resultCapsule_->setVisible(state.testStatus.has_value());
+    if (!state.testStatus) {
         return;
     }
-    const bool ok = state.success;
+    const bool ok = state.testSuccess;
     const QColor accent = ok ? palette::emerald() : palette::systemRed();
     applySymbol(*resultIcon_,
                 ok ? QStringLiteral("checkmark.circle.fill")
@@ -200,7 +201,7 @@ void TranslationTab::showTestState() {
     colours.setColor(QPalette::WindowText, ok ? palette::successText() : palette::failureText());
     resultText_->setPalette(colours);
     // One line: an error body from the server can be long and is shown cut, never as markup.
-    const QString full = QString::fromStdString(*state.status).simplified();
+    const QString full = QString::fromStdString(*state.testStatus).simplified();
     resultText_->setText(
         resultText_->fontMetrics().elidedText(full, Qt::ElideRight, kResultTextWidth));
     resultText_->setProperty("fullText", full);

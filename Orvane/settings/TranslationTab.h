@@ -36,7 +36,7 @@ class TranslationTab final : public QWidget {
     QWidget* makePresetRow();
     QWidget* makeFieldsCard();
     QWidget* makeTestRow();
-    QLineEdit* makeField(const char* name, const QString& placeholder);
+    QLineEdit* styledTextField(const char* name, const QString& placeholder);
     void showTestState();
 
     std::shared_ptr<SessionController> controller_;

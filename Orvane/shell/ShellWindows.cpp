@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Orvane/history/TranscriptHistoryWindow.h"
+#include "Orvane/settings/SettingsWindow.h"
+#include "Orvane/shell/UrlOpener.h"
+
 namespace orvane::shell {
 
 namespace {
@@ -29,11 +33,12 @@ ShellWindowFactories applicationWindowFactories() {
         panel->resize(720, 120);
         return panel;
     };
-    factories.makeSettingsWindow = [](std::shared_ptr<SessionController>) {
-        return pendingWindow("Orvane Settings");
+    factories.makeSettingsWindow = [](std::shared_ptr<SessionController> controller) {
+        return std::make_unique<settings::SettingsWindow>(
+            std::move(controller), [](const std::string& url) { openURL(url); });
     };
-    factories.makeHistoryWindow = [](std::shared_ptr<SessionController>) {
-        return pendingWindow("Transcript & Audio History");
+    factories.makeHistoryWindow = [](std::shared_ptr<SessionController> controller) {
+        return std::make_unique<TranscriptHistoryWindow>(std::move(controller));
     };
     return factories;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // One thread sleeping until the earliest deadline.
 class RealTimeScheduler final : public TimerScheduler {
-public:
+  public:
     RealTimeScheduler() : thread_([this] { run(); }) {}
 
     TimePoint now() const override {
@@ -38,7 +38,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         Id id;
         std::function<void()> fire;
@@ -55,7 +55,9 @@ private:
             }
             auto first = byDeadline_.begin();
             if (first->first > now()) {
-                wake_.wait_until(lock, first->first);
+                // A copy: the entry may be cancelled, and its node freed, while we wait.
+                const TimePoint deadline = first->first;
+                wake_.wait_until(lock, deadline);
                 continue;
             }
             Entry entry = std::move(first->second);

@@ -10,14 +10,14 @@
 namespace orvane::dispatch {
 
 class Semaphore {
-public:
+  public:
     explicit Semaphore(long value = 0) : value_(value) {}
 
+    // Notifies under the lock: a waiter that sees the count may return and destroy this
+    // semaphore at once, so nothing here may touch it after the lock is released.
     void signal() {
-        {
-            std::lock_guard lock(mutex_);
-            ++value_;
-        }
+        std::lock_guard lock(mutex_);
+        ++value_;
         changed_.notify_one();
     }
 
@@ -36,7 +36,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     long value_;

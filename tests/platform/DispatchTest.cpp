@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/GlobalQueue.h"
@@ -95,6 +97,19 @@ TEST(Semaphore, timedWaitExpiresAndSignalIsCounted) {
     EXPECT_FALSE(semaphore.wait(0ms));
 }
 
+TEST(Semaphore, waiterMayDestroyItAsSoonAsTheWaitReturns) {
+    // Regression: signal() notified after unlocking, so a waiter that had already seen the
+    // count could destroy the semaphore while the signaller was still inside it.
+    auto signaller = SerialQueue::create("com.orvane.test-signal");
+    for (int i = 0; i < 200; ++i) {
+        auto semaphore = std::make_unique<Semaphore>();
+        signaller->async([raw = semaphore.get()] { raw->signal(); });
+        ASSERT_TRUE(semaphore->wait(5s));
+        semaphore.reset();
+    }
+    signaller->sync([] {});
+}
+
 TEST(RealTimeTimer, oneShotFiresOnItsQueue) {
     auto queue = SerialQueue::create("com.orvane.test-timer");
     Semaphore fired;
@@ -114,6 +129,20 @@ TEST(RealTimeTimer, droppingTheHandleCancels) {
     std::this_thread::sleep_for(60ms);
     queue->sync([] {});
     EXPECT_FALSE(fired);
+}
+
+TEST(RealTimeTimer, cancellingTheTimerBeingWaitedForKeepsLaterTimersFiring) {
+    // Regression: the scheduler waited on a reference to the earliest entry's deadline, which
+    // a cancel freed while it slept; the next schedule woke it onto the freed entry.
+    auto queue = SerialQueue::create("com.orvane.test-recancel");
+    for (int i = 0; i < 5; ++i) {
+        auto far = Timer::oneShot(queue, 1h, [] {});
+        std::this_thread::sleep_for(5ms);  // let the scheduler start waiting for it
+        far.reset();
+        Semaphore fired;
+        auto near = Timer::oneShot(queue, 1ms, [&] { fired.signal(); });
+        ASSERT_TRUE(fired.wait(5s));
+    }
 }
 
 class VirtualTime : public ::testing::Test {

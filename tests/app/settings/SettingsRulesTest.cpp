@@ -141,25 +141,25 @@ TEST_F(SettingsControllerRulesTest, apiTestRunsOnceAtATimeAndReportsItsOutcome) 
     int changes = 0;
     test.setOnChange([&] { ++changes; });
 
-    ASSERT_TRUE(test.run(*controller));
-    EXPECT_TRUE(test.state().testing);
-    EXPECT_FALSE(test.run(*controller));
+    ASSERT_TRUE(test.runAPITest(*controller));
+    EXPECT_TRUE(test.state().isTestingAPI);
+    EXPECT_FALSE(test.runAPITest(*controller));
     EXPECT_EQ(translator->count(), 1u);
 
     main->advance(std::chrono::milliseconds(842));
     translator->succeed(0, "Finalisons le calendrier.");
     main->runUntilIdle();
-    EXPECT_FALSE(test.state().testing);
-    EXPECT_TRUE(test.state().success);
-    EXPECT_EQ(test.state().status, "OK \u00B7 842 ms \u00B7 Live Banner Cleared");
+    EXPECT_FALSE(test.state().isTestingAPI);
+    EXPECT_TRUE(test.state().testSuccess);
+    EXPECT_EQ(test.state().testStatus, "OK \u00B7 842 ms \u00B7 Live Banner Cleared");
 
     // The next press hides the shown result at once; a failure shows the error's text.
-    ASSERT_TRUE(test.run(*controller));
-    EXPECT_EQ(test.state().status, std::nullopt);
+    ASSERT_TRUE(test.runAPITest(*controller));
+    EXPECT_EQ(test.state().testStatus, std::nullopt);
     translator->fail(1, Error{"TranslationError", 2, "HTTP 401: <b>bad key</b>"});
     main->runUntilIdle();
-    EXPECT_FALSE(test.state().success);
-    EXPECT_EQ(test.state().status, "HTTP 401: <b>bad key</b>");
+    EXPECT_FALSE(test.state().testSuccess);
+    EXPECT_EQ(test.state().testStatus, "HTTP 401: <b>bad key</b>");
     EXPECT_EQ(changes, 4);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SettingsControllerRulesTest, apiTestReplyAfterTheViewIsGoneChangesNothing
     auto test = std::make_unique<APITestModel>();
     bool notified = false;
     test->setOnChange([&] { notified = true; });
-    test->run(*controller);
+    test->runAPITest(*controller);
     notified = false;
     test.reset();
     translator->succeed(0, "late");

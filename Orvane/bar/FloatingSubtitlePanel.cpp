@@ -1,0 +1,165 @@
+#include "Orvane/bar/FloatingSubtitlePanel.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "Orvane/bar/FloatingSubtitleBarView.h"
+#include "Orvane/bar/PanelFrame.h"
+#include "Orvane/bar/PanelResize.h"
+#include "Orvane/session/SessionController.h"
+#include "platform/dispatch/MainQueue.h"
+
+namespace orvane::bar {
+
+namespace {
+
+constexpr auto kSettleDelay = std::chrono::milliseconds(250);
+
+QRectF primaryScreenGeometry() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen->geometry();
+    }
+    return QRectF(0, 0, 1440, 900);
+}
+
+}  // namespace
+
+FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> controller)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      controller_(std::move(controller)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Tool tips normally show only in the active window, which this never is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(static_cast<int>(kPanelMinWidth), static_cast<int>(kPanelMinHeight));
+    setMaximumSize(static_cast<int>(kPanelMaxWidth), static_cast<int>(kPanelMaxHeight));
+    setGeometry(initialGeometry());
+    lastStored_ = geometry();
+
+    auto* content = new QVBoxLayout(this);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSizeConstraint(QLayout::SetNoConstraint);
+    view_ = new FloatingSubtitleBarView(controller_, this);
+    content->addWidget(view_);
+
+    // The window's own events see every press first, so the edges resize even where the bar's
+    // controls reach them.
+    create();
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+    }
+}
+
+FloatingSubtitlePanel::~FloatingSubtitlePanel() = default;
+
+QRect FloatingSubtitlePanel::initialGeometry() const {
+    const QRectF primary = primaryScreenGeometry();
+    std::optional<QRectF> visible;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        visible = toBottomLeftRect(screen->availableGeometry(), primary);
+    }
+    const auto saved = controller_->defaults()->getString(kPanelFrameKey);
+    return toQtRect(initialPanelFrame(saved, visible), primary).toRect();
+}
+
+void FloatingSubtitlePanel::setIgnoresMouseEvents(bool ignore) {
+    // On the window, not through setWindowFlags, which would re-create and hide it.
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowTransparentForInput, ignore);
+    }
+}
+
+bool FloatingSubtitlePanel::ignoresMouseEvents() const {
+    const QWindow* handle = windowHandle();
+    return handle && handle->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+void FloatingSubtitlePanel::setUrlOpener(std::function<void(const std::string&)> opener) {
+    view_->setUrlOpener(std::move(opener));
+}
+
+void FloatingSubtitlePanel::persistPanelFrame() {
+    persistTimer_.reset();
+    const QRect frame = geometry();
+    lastStored_ = frame;
+    const QRectF stored = toBottomLeftRect(QRectF(frame), primaryScreenGeometry());
+    // The store keeps the value in memory when the file cannot be written; the frame is stored
+    // again on the next move.
+    if (const Status written =
+            controller_->defaults()->setString(kPanelFrameKey, formatRectText(stored));
+        !written) {
+        qWarning("orvane: the floating bar's frame was not saved: %s",
+                 written.error().description.c_str());
+    }
+}
+
+void FloatingSubtitlePanel::framesChanged() {
+    // Configure events at launch repeat the frame that was applied: they are not moves.
+    if (!isVisible() || lastStored_ == geometry()) {
+        return;
+    }
+    persistTimer_ = dispatch::Timer::oneShot(dispatch::mainQueue(), kSettleDelay,
+                                             [this] { persistPanelFrame(); });
+}
+
+void FloatingSubtitlePanel::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    framesChanged();
+}
+
+void FloatingSubtitlePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!manualResize_) {
+        framesChanged();
+    }
+}
+
+bool FloatingSubtitlePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && handleEdgeEvent(event)) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FloatingSubtitlePanel::handleEdgeEvent(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease) {
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (manualResize_) {
+        if (type == QEvent::MouseMove) {
+            setGeometry(resizedFrame(manualResize_->startFrame, manualResize_->edges,
+                                     global - manualResize_->pressGlobal, minimumSize(),
+                                     maximumSize()));
+        } else if (type == QEvent::MouseButtonRelease) {
+            manualResize_.reset();
+            persistPanelFrame();
+        }
+        return true;
+    }
+    const Qt::Edges edges = edgesAt(mouse->position().toPoint(), size());
+    if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+        // Show the resize cursor at the edges; elsewhere the widgets' own cursors apply.
+        if (edges) {
+            windowHandle()->setCursor(cursorFor(edges));
+        }
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !edges) {
+        return false;
+    }
+    if (!windowHandle()->startSystemResize(edges)) {
+        manualResize_ = ManualResize{edges, global, geometry()};
+    }
+    return true;
+}
+
+}  // namespace orvane::bar

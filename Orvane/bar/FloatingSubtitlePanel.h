@@ -1,0 +1,69 @@
+#pragma once
+// FloatingSubtitlePanel: the one small window that floats above the meeting with the live
+// subtitles. Frameless, above other windows, on every desktop where the window manager allows,
+// and it never takes keyboard focus, so clicking it leaves the meeting client active. Dragging
+// any empty part moves it; its edges resize it within 640 × 152 ... 1400 × 460. Its frame is
+// kept in the preferences and restored at the next launch.
+//
+// GUI thread (the main queue) only. It starts hidden: the application shows it (show(),
+// raise(); never activateWindow()) and sets click-through.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dispatch/Timer.h"
+
+namespace orvane {
+class SessionController;
+}
+
+namespace orvane::bar {
+
+class FloatingSubtitleBarView;
+
+class FloatingSubtitlePanel final : public QWidget {
+  public:
+    // Builds the bar on `controller`; the frame comes from the controller's preferences.
+    explicit FloatingSubtitlePanel(std::shared_ptr<SessionController> controller);
+    ~FloatingSubtitlePanel() override;
+
+    // Click-through: while on, every click goes to the window beneath.
+    void setIgnoresMouseEvents(bool ignore);
+    bool ignoresMouseEvents() const;
+
+    // How links (the sound settings) are opened; the application shell supplies it.
+    void setUrlOpener(std::function<void(const std::string&)> opener);
+
+    // Stores the current frame under the frame key.
+    void persistPanelFrame();
+
+    FloatingSubtitleBarView& barView() const { return *view_; }
+
+  protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QRect initialGeometry() const;
+    // Moves and live resizes arrive as many events: the frame is stored once they settle.
+    void framesChanged();
+    bool handleEdgeEvent(QEvent* event);
+
+    std::shared_ptr<SessionController> controller_;
+    FloatingSubtitleBarView* view_ = nullptr;
+    std::shared_ptr<dispatch::Timer> persistTimer_;
+    std::optional<QRect> lastStored_;
+    // A resize by hand (no window manager resize available): the edges and where it began.
+    struct ManualResize {
+        Qt::Edges edges;
+        QPoint pressGlobal;
+        QRect startFrame;
+    };
+    std::optional<ManualResize> manualResize_;
+};
+
+}  // namespace orvane::bar

@@ -1,0 +1,68 @@
+#include "Orvane/bar/MyMicTray.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Orvane/bar/BarPalette.h"
+#include "Orvane/bar/HeadElidedText.h"
+#include "Orvane/ui/Colors.h"
+#include "Orvane/ui/Font.h"
+
+namespace orvane::bar {
+
+namespace {
+// Outside the tray: 14 on both sides and 12 below.
+constexpr int kOuterH = 14;
+constexpr int kOuterBottom = 12;
+}  // namespace
+
+MyMicTray::MyMicTray(QWidget* parent) : QWidget(parent) {
+    const BarPalette& p = BarPalette::shared();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kOuterH + 12, 10, kOuterH + 12, kOuterBottom + 10);
+    column->setSpacing(4);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(8);
+    sayIn_ = new QLabel(this);
+    sayIn_->setTextFormat(Qt::PlainText);
+    sayIn_->setFont(ui::uiFont(10, QFont::Bold, true));
+    QPalette sayInPalette = sayIn_->palette();
+    sayInPalette.setColor(QPalette::WindowText, p.warningIcon);
+    sayIn_->setPalette(sayInPalette);
+    sayIn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    heard_ = new HeadElidedText(this);
+    heard_->setTextFont(ui::uiFont(11.5));
+    heard_->setColor(p.textSecondary);
+    first->addWidget(sayIn_);
+    first->addWidget(heard_, 1);
+    column->addLayout(first);
+
+    prompt_ = new HeadElidedText(this);
+    prompt_->setTextFont(ui::uiFont(15, QFont::DemiBold));
+    prompt_->setColor(p.amberFg);
+    prompt_->setMaxLines(2);
+    column->addWidget(prompt_);
+}
+
+void MyMicTray::sync(const TrayContent& content) {
+    const QString sayIn = QString::fromStdString(content.sayIn);
+    if (sayIn_->text() != sayIn) {
+        sayIn_->setText(sayIn);
+    }
+    heard_->setVisible(!content.heardLine.empty());
+    heard_->setText(QString::fromStdString(content.heardLine));
+    prompt_->setText(QString::fromStdString(content.prompt));
+}
+
+void MyMicTray::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor amber = BarPalette::shared().amber;
+    const QRectF box = QRectF(rect()).adjusted(kOuterH, 0, -kOuterH, -kOuterBottom);
+    ui::paintRoundedBox(painter, box, 10, ui::withOpacity(amber, 0.1), ui::withOpacity(amber, 0.3));
+}
+
+}  // namespace orvane::bar

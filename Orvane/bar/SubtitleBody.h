@@ -1,0 +1,31 @@
+#pragma once
+// The live lines in large type: a placeholder while nothing is recognised, else the original
+// and its translation, both cut at the head when too long. The whole body moves the window
+// when dragged. GUI thread only.
+
+#include "Orvane/bar/BarModel.h"
+#include "Orvane/bar/WindowDragArea.h"
+
+namespace orvane::bar {
+
+class HeadElidedText;
+
+class SubtitleBody final : public WindowDragArea {
+  public:
+    explicit SubtitleBody(QWidget* parent = nullptr);
+
+    void sync(const BarSnapshot& snapshot);
+
+    HeadElidedText& placeholder() const { return *placeholder_; }
+    HeadElidedText& original() const { return *original_; }
+    HeadElidedText& translation() const { return *translation_; }
+
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+  private:
+    HeadElidedText* placeholder_ = nullptr;
+    HeadElidedText* original_ = nullptr;
+    HeadElidedText* translation_ = nullptr;
+};
+
+}  // namespace orvane::bar

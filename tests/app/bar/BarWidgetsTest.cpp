@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "Orvane/bar/BarBanners.h"
+#include "Orvane/bar/FloatingSubtitleBarView.h"
+#include "Orvane/bar/FloatingSubtitlePanel.h"
+#include "Orvane/bar/HeadElidedText.h"
+#include "Orvane/bar/HudButton.h"
+#include "Orvane/bar/MyMicTray.h"
+#include "Orvane/bar/PanelFrame.h"
+#include "Orvane/bar/StatusPill.h"
+#include "Orvane/bar/SubtitleBody.h"
+#include "Orvane/bar/SubtitleToolbar.h"
+#include "Orvane/ui/Font.h"
+#include "Orvane/ui/IconProvider.h"
+#include "tests/session/support/ControllerFixture.h"
+
+namespace orvane::testing {
+namespace {
+
+using bar::FloatingSubtitleBarView;
+using bar::FloatingSubtitlePanel;
+
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+void sendMouse(QWidget& target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(local), QPointF(target.mapToGlobal(local)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+TEST(HeadElidedText, keepsTheNewestWordsWithinItsLines) {
+    const QFont font = ui::uiFont(18);
+    QString text;
+    for (int i = 0; i < 60; ++i) {
+        text += QStringLiteral("word%1 ").arg(i);
+    }
+    text += "newest";
+    for (int lines : {1, 2, 3}) {
+        const QString shown = bar::HeadElidedText::elideHead(text, font, 300, lines);
+        EXPECT_TRUE(shown.startsWith("…"));
+        EXPECT_TRUE(shown.endsWith("word59 newest"));
+        EXPECT_LE(bar::HeadElidedText::lineCount(shown, font, 300), lines);
+        // Nothing more could have been kept.
+        const QString oneMore = "…" + text.right(shown.size());
+        EXPECT_GT(bar::HeadElidedText::lineCount(oneMore, font, 300), lines);
+    }
+    EXPECT_EQ(bar::HeadElidedText::elideHead("short line", font, 300, 2), "short line");
+    // A run without spaces still wraps and keeps its end.
+    const QString cjk = QString("字").repeated(200) + "尾";
+    EXPECT_TRUE(bar::HeadElidedText::elideHead(cjk, font, 300, 2).endsWith("字尾"));
+}
+
+class BarViewTest : public ControllerFixture {
+  protected:
+    FloatingSubtitleBarView& makeView(int width = 840) {
+        makeController();
+        view = std::make_unique<FloatingSubtitleBarView>(controller);
+        view->resize(width, 186);
+        view->show();  // size changes reach only shown widgets
+        settle();
+        return *view;
+    }
+    bar::SubtitleToolbar& toolbar() { return view->toolbar(); }
+    std::unique_ptr<FloatingSubtitleBarView> view;
+};
+
+TEST_F(BarViewTest, toolbarFollowsTheRunningStateAndTheTranscript) {
+    makeView();
+    EXPECT_EQ(toolbar().statusPill().text(), "Ready");
+    EXPECT_EQ(toolbar().startStop().look().text, "Start");
+    EXPECT_EQ(ui::IconProvider::symbolOf(toolbar().startStop()), "play.fill");
+    EXPECT_FALSE(toolbar().history().look().badge);
+
+    controller->setIsRunning(true);
+    controller->setSegments(
+        {TranscriptSegment(Uuid::random(), std::chrono::system_clock::now(),
+                           TranscriptSegment::Channel::meeting, "a", "b", true)});
+    settle();
+    EXPECT_EQ(toolbar().statusPill().text(), "Live");
+    EXPECT_EQ(toolbar().startStop().look().text, "Stop");
+    EXPECT_EQ(ui::IconProvider::symbolOf(toolbar().startStop()), "stop.fill");
+    EXPECT_TRUE(toolbar().history().look().badge);
+
+    controller->clearTranscript();
+    settle();
+    EXPECT_FALSE(toolbar().history().look().badge);
+}
+
+TEST_F(BarViewTest, exportMenuEnablesAudioItemsOnlyWithRecordedAudio) {
+    makeView();
+    using bar::ExportItem;
+    EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioM4A).isEnabled());
+    EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
+    EXPECT_TRUE(toolbar().exportAction(ExportItem::exportMarkdown).isEnabled());
+    EXPECT_EQ(toolbar().exportAction(ExportItem::clearSession).text(),
+              "Clear Session (Transcript && Audio)");
+    controller->setHasRecordedAudio(true);
+    settle();
+    EXPECT_TRUE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
+
+    std::vector<std::string> sources;
+    controller->onRequestExportAudioWAV = [&](const std::string& s) { sources.push_back(s); };
+    toolbar().exportAction(ExportItem::exportAudioWAV).trigger();
+    EXPECT_EQ(sources, std::vector<std::string>{"hud_menu"});
+}
+
+TEST_F(BarViewTest, clicksReachTheController) {
+    makeView();
+    controller->setSourceLocaleID("en-US");
+    controller->setTargetLocaleID("zh-Hans");
+    settle();
+    EXPECT_EQ(toolbar().languagePair().look().text, "EN → ZH");
+    toolbar().languagePair().click();
+    settle();
+    EXPECT_EQ(toolbar().languagePair().look().text, "ZH → EN");
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::featureHudControl).size(), 1u);
+
+    toolbar().myMic().click();
+    EXPECT_TRUE(controller->myMicEnabled());
+    settle();
+    EXPECT_EQ(ui::IconProvider::symbolOf(toolbar().myMic()), "mic.fill");
+    EXPECT_TRUE(view->tray().isVisibleTo(view.get()));
+}
+
+TEST_F(BarViewTest, quitButtonTurnsRedUnderThePointer) {
+    makeView();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&toolbar().quit(), &enter);
+    EXPECT_TRUE(view->isHoveringQuit());
+    EXPECT_EQ(toolbar().quit().look().symbolColor, QColor(Qt::white));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&toolbar().quit(), &leave);
+    EXPECT_FALSE(view->isHoveringQuit());
+    EXPECT_NE(toolbar().quit().look().symbolColor, QColor(Qt::white));
+}
+
+TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
+    makeView(699);
+    EXPECT_TRUE(view->body().placeholder().isVisibleTo(view.get()));
+    controller->setCurrentOriginal("<b>hello</b> & welcome");
+    controller->setNeedsAPIKeyHint(true);
+    controller->setStatusMessage(std::string("Capture stopped"));
+    settle();
+    EXPECT_FALSE(view->body().placeholder().isVisibleTo(view.get()));
+    EXPECT_EQ(view->body().original().text(), "<b>hello</b> & welcome");
+    EXPECT_FALSE(view->body().translation().isVisibleTo(view.get()));
+    EXPECT_TRUE(view->missingKeyBanner().isVisibleTo(view.get()));
+    EXPECT_FALSE(view->statusBanner().isVisibleTo(view.get()));
+    EXPECT_EQ(view->missingKeyBanner().message().toStdString(),
+              "Add an API key or Local Ollama for live translation.");
+    view->resize(700, 186);
+    settle();
+    EXPECT_EQ(view->missingKeyBanner().message().toStdString(),
+              "Add your API key (or Local Ollama) to enable live translation.");
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::ctaMissingKeyShown).size(), 1u);
+
+    controller->setNeedsAPIKeyHint(false);
+    controller->setNeedsAudioPermissionHint(true);
+    settle();
+    EXPECT_TRUE(view->statusBanner().isVisibleTo(view.get()));
+    EXPECT_EQ(view->statusBanner().message(), "Capture stopped");
+    EXPECT_TRUE(view->statusBanner().audioSettingsButton().isVisibleTo(view.get()));
+    std::vector<std::string> opened;
+    view->setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    view->statusBanner().audioSettingsButton().click();
+    EXPECT_EQ(opened, std::vector<std::string>{"settings://sound"});
+}
+
+class PanelTest : public ControllerFixture {};
+
+TEST_F(PanelTest, neverTakesFocusAndKeepsItsSizeLimits) {
+    makeController();
+    FloatingSubtitlePanel panel(controller);
+    const Qt::WindowFlags flags = panel.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(panel.minimumSize(), QSize(640, 152));
+    EXPECT_EQ(panel.maximumSize(), QSize(1400, 460));
+    EXPECT_FALSE(panel.isVisible());  // the application shows it
+
+    panel.setIgnoresMouseEvents(true);
+    EXPECT_TRUE(panel.ignoresMouseEvents());
+    EXPECT_TRUE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+    panel.setIgnoresMouseEvents(false);
+    EXPECT_FALSE(panel.ignoresMouseEvents());
+}
+
+TEST_F(PanelTest, restoresASavedFrameAndStoresItAgainOnceAMoveSettles) {
+    const QRectF primary = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {640, 152}}"));
+    makeController();
+    FloatingSubtitlePanel panel(controller);
+    EXPECT_EQ(QRectF(panel.geometry()), bar::toQtRect(QRectF(100, 200, 640, 152), primary));
+
+    panel.show();
+    settle();
+    main->advanceSeconds(1);
+    // Showing at the restored frame is not a move.
+    EXPECT_EQ(store->writes[bar::kPanelFrameKey], 1);
+
+    // A drag from the body: no window manager here, so the bar follows the pointer itself.
+    bar::SubtitleBody& body = panel.barView().body();
+    const QPoint start(40, 40);
+    sendMouse(body, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(body, QEvent::MouseMove, start + QPoint(50, -30), Qt::NoButton, Qt::LeftButton);
+    sendMouse(body, QEvent::MouseButtonRelease, start + QPoint(50, -30), Qt::LeftButton,
+              Qt::NoButton);
+    settle();
+    EXPECT_EQ(store->writes[bar::kPanelFrameKey], 1);  // not before the move settles
+    main->advanceSeconds(0.3);
+    EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{150, 230}, {640, 152}}");
+}
+
+TEST_F(PanelTest, badSavedFrameFallsBackAndStaysStored) {
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "hello"));
+    makeController();
+    FloatingSubtitlePanel panel(controller);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRectF visible = bar::toBottomLeftRect(screen->availableGeometry(), screen->geometry());
+    EXPECT_EQ(QRectF(panel.geometry()),
+              bar::toQtRect(bar::initialPanelFrame(std::nullopt, visible), screen->geometry()));
+    EXPECT_EQ(panel.height(), 186);
+    EXPECT_EQ(store->getString(bar::kPanelFrameKey), "hello");
+}
+
+}  // namespace
+}  // namespace orvane::testing
