@@ -9,6 +9,7 @@
 #include "Orvane/shell/OrvaneAppDelegate.h"
 #include "Orvane/shell/QtMainQueue.h"
 #include "Orvane/shell/TerminationSignals.h"
+#include "Orvane/ui/Appearance.h"
 #include "benchmark/BenchmarkArguments.h"
 #include "benchmark/BenchmarkRunner.h"
 #include "platform/defaults/JsonFileStore.h"
@@ -43,6 +44,7 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationVersion(ORVANE_VERSION);
     // Closing the settings or history window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
+    orvane::ui::installDarkAppearance(application);
     // Before the recorder makes its folder: a signal from then on takes the quit path, which
     // deletes it. One that arrives before the loop runs is handled once it does.
     orvane::shell::TerminationSignals termination([] { QCoreApplication::exit(0); });

@@ -1,9 +1,13 @@
 #pragma once
 // One transcript line in the history list: time, channel badge, copy button, the original and,
 // when there is one, the translation, all as plain selectable text. The live line uses the same
-// card with live colours. GUI thread only.
+// card with live colours. Stored lines never change, so a card remembers its sizes: a long
+// session relays out without measuring every text again. Its texts become selectable when the
+// pointer first enters it, since a selectable label lays its text out as a whole document and
+// thousands of them make every new line slow. GUI thread only.
 
 #include <QFrame>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -32,11 +36,21 @@ class SegmentCard final : public QFrame {
     QLabel* badgeLabel() const { return badgeLabel_; }
     QToolButton* copyButton() const { return copyButton_; }
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   signals:
     void copyRequested();
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
   private:
     void setBadge(TranscriptSegment::Channel channel);
+    bool setTextIfChanged(QLabel* label, const std::string& text);
 
     bool isLive_;
     std::string original_;
@@ -47,6 +61,10 @@ class SegmentCard final : public QFrame {
     QToolButton* copyButton_;
     QLabel* originalLabel_;
     QLabel* translationLabel_;
+    bool selectable_ = false;
+    mutable std::map<int, int> heightForWidth_;
+    mutable std::optional<QSize> sizeHint_;
+    mutable std::optional<QSize> minimumSizeHint_;
 };
 
 }  // namespace orvane::history

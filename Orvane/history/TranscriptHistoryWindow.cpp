@@ -102,12 +102,12 @@ void TranscriptHistoryWindow::sessionChanged(SessionProperty property) {
             break;
         }
         case SessionProperty::currentTranslated:
-            list_->sync();
+            list_->syncLive();
             list_->follow(history::ScrollTrigger::translationChanged);
             break;
         case SessionProperty::currentOriginal:
         case SessionProperty::isRunning:
-            list_->sync();
+            list_->syncLive();
             refreshChrome();
             break;
         case SessionProperty::hasRecordedAudio:

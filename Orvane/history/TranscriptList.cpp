@@ -4,7 +4,6 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <unordered_set>
 
 #include "Orvane/history/HistoryEmptyState.h"
@@ -18,6 +17,8 @@ namespace orvane::history {
 namespace {
 
 constexpr int kFollowMilliseconds = 200;
+constexpr int kMargin = 16;
+constexpr int kSpacing = 10;
 
 // Ease-out: the cubic Bézier (0, 0) (0.58, 1).
 QEasingCurve easeOut() {
@@ -31,28 +32,23 @@ QEasingCurve easeOut() {
 TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
     : QScrollArea(parent), model_(model) {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, palette::winBg());
+    setPalette(background);
+    viewport()->setPalette(background);
+    viewport()->setAutoFillBackground(true);
 
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("transcriptContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#transcriptContent { background: %1; }")
-                               .arg(ui::cssColor(palette::winBg())));
-    column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(16, 16, 16, 16);
-    column_->setSpacing(10);
-
-    emptyState_ = new HistoryEmptyState(content);
+    content_ = new QWidget(this);
+    content_->setAutoFillBackground(false);
+    emptyState_ = new HistoryEmptyState(content_);
     connect(emptyState_, &HistoryEmptyState::startRequested, this,
             [this] { model_.startSession(); });
-    column_->addWidget(emptyState_);
-    liveCard_ = addCard(true, 1);
+    liveCard_ = addCard(true);
     liveCard_->hide();
-    column_->addStretch(1);
-    setWidget(content);
+    setWidget(content_);
 
     animation_ = new QPropertyAnimation(verticalScrollBar(), "value", this);
     animation_->setDuration(kFollowMilliseconds);
@@ -78,8 +74,9 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
 }
 
 void TranscriptList::sync() {
-    const SessionController& controller = model_.controller();
-    syncStoredCards(controller.segments());
+    const std::size_t placedBefore = cardOrder_.size();
+    const bool appendedOnly = syncStoredCards(model_.controller().segments());
+    const bool searching = !normalizedQuery(model_.searchText()).empty();
 
     const std::vector<TranscriptSegment> filtered = model_.filteredSegments();
     std::unordered_set<std::string> shown;
@@ -93,17 +90,79 @@ void TranscriptList::sync() {
             card->setVisible(visible);
         }
     }
+    shownStoredCards_ = filtered.size();
+    syncLive();
+    // Without a search nothing above the new cards moved; a search may hide any card.
+    if (appendedOnly && !searching && placedWidth_ == viewport()->width()) {
+        placeFrom(placedBefore);
+    } else {
+        placeAll();
+    }
+}
 
+void TranscriptList::syncLive() {
+    const SessionController& controller = model_.controller();
     const bool live = model_.hasLiveItem();
     liveCard_->setContent("LIVE", TranscriptSegment::Channel::meeting, controller.currentOriginal(),
                           controller.currentTranslated());
     liveCard_->setVisible(live);
 
     emptyState_->setState(emptyState(model_.searchText(), controller.isRunning()));
-    emptyState_->setVisible(filtered.empty() && !live);
+    emptyState_->setVisible(shownStoredCards_ == 0 && !live);
+    if (placedWidth_ == viewport()->width()) {
+        placeTail();
+    } else {
+        placeAll();
+    }
 }
 
-void TranscriptList::syncStoredCards(const std::vector<TranscriptSegment>& segments) {
+void TranscriptList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (placedWidth_ != viewport()->width()) {
+        placeAll();
+    }
+}
+
+void TranscriptList::placeAll() {
+    placedWidth_ = viewport()->width();
+    nextCardTop_ = kMargin;
+    placeFrom(0);
+}
+
+void TranscriptList::placeFrom(std::size_t firstIndex) {
+    const int width = std::max(0, placedWidth_ - 2 * kMargin);
+    for (std::size_t index = firstIndex; index < cardOrder_.size(); ++index) {
+        SegmentCard* card = cards_.at(cardOrder_[index]);
+        if (card->isHidden()) {
+            continue;
+        }
+        const int height = card->heightForWidth(width);
+        card->setGeometry(kMargin, nextCardTop_, width, height);
+        nextCardTop_ += height + kSpacing;
+    }
+    placeTail();
+}
+
+void TranscriptList::placeTail() {
+    const int width = std::max(0, placedWidth_ - 2 * kMargin);
+    int bottom = nextCardTop_;
+    if (!liveCard_->isHidden()) {
+        const int height = liveCard_->heightForWidth(width);
+        liveCard_->setGeometry(kMargin, bottom, width, height);
+        bottom += height + kSpacing;
+    }
+    // The last spacing becomes the bottom margin.
+    int contentHeight = bottom == kMargin ? 2 * kMargin : bottom - kSpacing + kMargin;
+    if (!emptyState_->isHidden()) {
+        // Alone in the list, across its whole width.
+        const int height = emptyState_->sizeHint().height();
+        emptyState_->setGeometry(0, kMargin, placedWidth_, height);
+        contentHeight = height + 2 * kMargin;
+    }
+    content_->resize(placedWidth_, contentHeight);
+}
+
+bool TranscriptList::syncStoredCards(const std::vector<TranscriptSegment>& segments) {
     // Lines are only ever appended or all cleared; anything else starts the cards over.
     const bool isPrefix =
         cardOrder_.size() <= segments.size() &&
@@ -116,21 +175,23 @@ void TranscriptList::syncStoredCards(const std::vector<TranscriptSegment>& segme
         cards_.clear();
         cardOrder_.clear();
     }
+    const bool appendedOnly = isPrefix;
     for (std::size_t index = cardOrder_.size(); index < segments.size(); ++index) {
         const TranscriptSegment& segment = segments[index];
-        SegmentCard* card = addCard(false, static_cast<int>(1 + cardOrder_.size()));
+        SegmentCard* card = addCard(false);
         card->setContent(cardTimeText(segment.timestamp()), segment.channel(), segment.original(),
                          segment.translated());
         cardOrder_.push_back(segment.id().text());
         cards_.emplace(cardOrder_.back(), card);
     }
+    return appendedOnly;
 }
 
-SegmentCard* TranscriptList::addCard(bool isLive, int layoutIndex) {
-    auto* card = new SegmentCard(isLive, widget() != nullptr ? widget() : column_->parentWidget());
+SegmentCard* TranscriptList::addCard(bool isLive) {
+    auto* card = new SegmentCard(isLive, content_);
     connect(card, &SegmentCard::copyRequested, this,
             [this, card] { model_.copyCard(card->original(), card->translated()); });
-    column_->insertWidget(layoutIndex, card);
+    card->show();
     return card;
 }
 
@@ -178,7 +239,6 @@ std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId)
     if (card == nullptr || card->isHidden()) {
         return std::nullopt;  // a target that is gone is no target
     }
-    column_->activate();
     return std::max(0, card->geometry().bottom() + 1 - viewport()->height());
 }
 

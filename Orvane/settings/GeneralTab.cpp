@@ -126,7 +126,7 @@ QWidget* GeneralTab::makeNoticeCard() {
         }
     });
     QFrame* card = groupedCard();
-    cardLayout(card)->addWidget(makeExplainedRow(
+    cardLayout(card)->addWidget(explainedRow(
         {QStringLiteral("Bot-Free Local System Audio Capture"), 12.5,
          QStringLiteral("Uses PulseAudio / PipeWire monitor capture \u2014 no meeting bots join "
                         "your call, and Earbud voice is excluded automatically."),

@@ -31,7 +31,7 @@ QWidget* PrivacyTab::makeSwitchCard() {
     connect(telemetrySwitch_, &ToggleSwitch::clicked, this,
             [this](bool on) { setTelemetryFromSwitch(*controller_, on); });
     QFrame* card = groupedCard();
-    cardLayout(card)->addWidget(makeExplainedRow(
+    cardLayout(card)->addWidget(explainedRow(
         {QStringLiteral("Anonymous Usage Telemetry"), 13,
          QStringLiteral("Measures feature clicks, latency buckets, and conversion milestones "
                         "using a random install ID. Zero audio, transcripts, URLs, emails, or API "
@@ -47,15 +47,15 @@ QWidget* PrivacyTab::makeGuaranteeCard() {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(6);
-    layout->addWidget(makeText(QStringLiteral("Strict Zero-Content Guarantee"),
-                               settingsFont(12.5, QFont::DemiBold), palette::textPrimary()));
+    layout->addWidget(plainText(QStringLiteral("Strict Zero-Content Guarantee"),
+                                settingsFont(12.5, QFont::DemiBold), palette::textPrimary()));
     // Three lines with 3 points between them.
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
     const QString text = QString::fromStdString(guaranteeText(TelemetryClient::defaultBaseURL()));
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         QLabel* label =
-            makeText(line, settingsFont(11.5, QFont::Normal), palette::textSecondary(), true);
+            plainText(line, settingsFont(11.5, QFont::Normal), palette::textSecondary(), true);
         label->setObjectName(QStringLiteral("guaranteeLine"));
         lines->addWidget(label);
     }

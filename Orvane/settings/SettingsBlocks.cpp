@@ -32,7 +32,7 @@ QWidget* settingRow(const QString& title, QWidget* control) {
     row->setMinimumHeight(40);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 0, 14, 0);
-    QLabel* label = makeText(title, settingsFont(12, QFont::Medium), palette::labelGrey());
+    QLabel* label = plainText(title, settingsFont(12, QFont::Medium), palette::labelGrey());
     label->setObjectName(QStringLiteral("settingRowTitle"));
     layout->addWidget(label);
     layout->addStretch(1);
@@ -40,17 +40,17 @@ QWidget* settingRow(const QString& title, QWidget* control) {
     return row;
 }
 
-QWidget* makeExplainedRow(const ExplainedText& text, QWidget* control) {
+QWidget* explainedRow(const ExplainedText& text, QWidget* control) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(text.textSpacing);
-    texts->addWidget(makeText(text.heading, settingsFont(text.headingPx, QFont::DemiBold),
-                              palette::textPrimary()));
-    texts->addWidget(makeText(text.explanation, settingsFont(text.explanationPx, QFont::Normal),
-                              palette::textSecondary(), true));
+    texts->addWidget(plainText(text.heading, settingsFont(text.headingPx, QFont::DemiBold),
+                               palette::textPrimary()));
+    texts->addWidget(plainText(text.explanation, settingsFont(text.explanationPx, QFont::Normal),
+                               palette::textSecondary(), true));
     layout->addLayout(texts, 1);
     layout->addWidget(control);
     return row;
@@ -78,7 +78,7 @@ QPushButton* secondaryButton(const QString& title) {
     return button;
 }
 
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, bool wraps) {
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, bool wraps) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);

@@ -32,7 +32,7 @@ struct ExplainedText {
     double explanationPx;
     int textSpacing;
 };
-QWidget* makeExplainedRow(const ExplainedText& text, QWidget* control);
+QWidget* explainedRow(const ExplainedText& text, QWidget* control);
 
 // A 1-point line in white at 5 %.
 QWidget* rowDivider();
@@ -41,6 +41,6 @@ QWidget* rowDivider();
 QPushButton* secondaryButton(const QString& title);
 
 // A label that shows `text` as plain text, never as markup.
-QLabel* makeText(const QString& text, const QFont& font, const QColor& color, bool wraps = false);
+QLabel* plainText(const QString& text, const QFont& font, const QColor& color, bool wraps = false);
 
 }  // namespace orvane::settings

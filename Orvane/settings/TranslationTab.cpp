@@ -169,7 +169,7 @@ QWidget* TranslationTab::makeTestRow() {
     capsule->setSpacing(6);
     resultIcon_ = new QLabel;
     resultIcon_->setObjectName(QStringLiteral("testResultIcon"));
-    resultText_ = makeText(QString(), settingsFont(11.5, QFont::DemiBold), palette::successText());
+    resultText_ = plainText(QString(), settingsFont(11.5, QFont::DemiBold), palette::successText());
     resultText_->setObjectName(QStringLiteral("testResultText"));
     capsule->addWidget(resultIcon_);
     capsule->addWidget(resultText_);

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 
+#include "Orvane/bar/FloatingSubtitlePanel.h"
+#include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
+#include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/WindowSpec.h"
 #include "platform/system/SystemInfo.h"
 #include "tests/app/ShellFixture.h"
 
@@ -208,4 +213,56 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
     // The live line was kept in the transcript by the stop.
     ASSERT_EQ(controller->segments().size(), 1u);
     EXPECT_EQ(controller->segments()[0].original(), "last words");
+}
+
+TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
+    SessionDependencies services = fakeServices();
+    shell::ShellEnvironment desktop = environment();
+    desktop.windows = applicationWindowFactories();
+    delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
+    controller = delegate->controller();
+    delegate->applicationDidFinishLaunching();
+    auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(true);
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(false);
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
+    controller->openSettings(SettingsTab::privacy);
+    auto* window = qobject_cast<settings::SettingsWindow*>(delegate->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(610, 460));
+    EXPECT_EQ(window->palette().color(QPalette::Window), windowBackgroundColor());
+    EXPECT_EQ(controller->selectedSettingsTab(), SettingsTab::privacy);
+
+    controller->openHistory("hud_button");
+    auto* history = qobject_cast<TranscriptHistoryWindow*>(delegate->historyWindow());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(history->size(), QSize(760, 680));
+    EXPECT_EQ(history->minimumSize(), QSize(600, 440));
+
+    window->close();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+    history->close();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+}
+
+// A menu replaced under the user's pointer would lose the click: rebuilds wait for it to close.
+TEST_F(AppDelegate, aRebuildWhileTheMenuIsOpenWaitsUntilItCloses) {
+    launch();
+    QMenu* open = delegate->statusTray()->menu();
+    emit open->aboutToShow();
+    controller->setIsRunning(true);
+    main->runUntilIdle();
+    EXPECT_EQ(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(open->actions()[2]->text(), "Start Live Subtitles");
+    emit open->aboutToHide();
+    QCoreApplication::processEvents();
+    ASSERT_NE(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
 }

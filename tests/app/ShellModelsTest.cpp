@@ -5,6 +5,7 @@
 #include "Orvane/shell/ActivationPolicy.h"
 #include "Orvane/shell/DefaultFilename.h"
 #include "Orvane/shell/StatusMenuModel.h"
+#include "Orvane/shell/UrlOpener.h"
 
 using namespace orvane::shell;
 
@@ -102,4 +103,24 @@ TEST(ActivationPolicy, staysRegularWhileAnotherWindowStaysVisible) {
     policy.windowWillShow();
     policy.windowWillClose({false, false, false}, {true, false, false});
     EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
+}
+
+TEST(UrlOpener, soundSettingsUseTheFirstInstalledProgram) {
+    static std::string only;
+    auto installed = [](const std::string& program) { return program == only; };
+    only = "pavucontrol";
+    EXPECT_EQ(firstInstalledCommand(soundSettingsCommands(), installed),
+              std::vector<std::string>{"pavucontrol"});
+    only = "gnome-control-center";
+    EXPECT_EQ(firstInstalledCommand(soundSettingsCommands(), installed),
+              (std::vector<std::string>{"gnome-control-center", "sound"}));
+    only = "none-of-them";
+    EXPECT_TRUE(firstInstalledCommand(soundSettingsCommands(), installed).empty());
+}
+
+TEST(UrlOpener, opensNothingButWebLinksAndTheSoundSettings) {
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x",
+                            "settings://privacy", ""}) {
+        EXPECT_FALSE(openURL(url)) << url;
+    }
 }

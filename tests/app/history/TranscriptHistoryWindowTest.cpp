@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -101,6 +102,12 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowOutsideTextVerbatimAndCopyIt) {
     EXPECT_EQ(text(mic->badgeLabel()), "You (Mic)");
     EXPECT_TRUE(mic->translationLabel()->isHidden());
 
+    // Selectable once the pointer is over the card.
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(first, &enter);
+    EXPECT_TRUE(first->originalLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(first->translationLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+
     first->copyButton()->click();
     mic->copyButton()->click();
     EXPECT_EQ(clipboard->puts,
@@ -187,6 +194,32 @@ TEST_F(TranscriptHistoryWindowTest, clearSessionEmptiesTheListAndBringsBackThePl
     EXPECT_EQ(text(list().emptyStateView()->titleLabel()), "No transcript segments yet");
     EXPECT_FALSE(list().emptyStateView()->startButton()->isHidden());
     EXPECT_EQ(text(toolbar().countLabel()), "0 segments");
+}
+
+TEST_F(TranscriptHistoryWindowTest, cardsStackUnderEachOtherAndSearchClosesTheGaps) {
+    window->show();
+    QApplication::processEvents();
+    controller->setSegments({segment("alpha"), segment("beta", "Beta translated")});
+    controller->setSegments({controller->segments()[0], controller->segments()[1],
+                             segment("gamma")});  // appended: placed under the others
+    controller->setCurrentOriginal("live words");
+    const auto& stored = controller->segments();
+    auto card = [&](std::size_t i) { return list().cardFor(stored[i].id().text()); };
+    SegmentCard* live = list().cardFor("live-anchor");
+    const int width = list().viewport()->width() - 32;
+
+    EXPECT_EQ(card(0)->geometry(), QRect(16, 16, width, card(0)->heightForWidth(width)));
+    EXPECT_EQ(card(1)->y(), card(0)->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(card(2)->y(), card(1)->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(live->y(), card(2)->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(list().widget()->height(), live->geometry().bottom() + 1 + 16);
+
+    typeSearch("a");  // alpha, beta, gamma and the live line all match
+    typeSearch("gamma");
+    EXPECT_TRUE(card(0)->isHidden());
+    EXPECT_EQ(card(2)->y(), 16);
+    EXPECT_TRUE(live->isHidden());
+    EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
 }
 
 TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {

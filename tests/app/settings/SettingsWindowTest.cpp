@@ -175,6 +175,20 @@ TEST_F(SettingsWindowTest, editsWriteTheWholeConfigurationAndChipsFollowTheEndpo
     EXPECT_EQ(key.text().toStdString(), TranslationConfig::ollamaLocalDefault().apiKey);
 }
 
+TEST_F(SettingsWindowTest, everyKeystrokeIsStoredButOnlyTheLastSendsTheConfigEvent) {
+    makeController();
+    controller->setTranslationConfig(usableConfig());
+    main->advanceSeconds(2);
+    const auto eventsBefore = telemetry->propsOf(TelemetryEventName::apiConfigSaved).size();
+    open();
+    store->writes.clear();
+    type(child<QLineEdit>("modelField"), "-v2.5");
+    EXPECT_EQ(store->writes["orvane.pref.translationConfig"], 5);
+    EXPECT_EQ(controller->translationConfig().model, "deepseek-chat-v2.5");
+    main->advanceSeconds(1.2);
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::apiConfigSaved).size(), eventsBefore + 1);
+}
+
 TEST_F(SettingsWindowTest, testButtonShowsProgressThenTheResultCapsule) {
     open();
     controller->setSelectedSettingsTab(SettingsTab::translation);

@@ -1,0 +1,21 @@
+#pragma once
+// Opening the links the windows offer. "settings://sound" (SessionController::kAudioPrivacyURL)
+// opens the desktop's sound settings; web links go to the default browser. GUI thread only.
+
+#include <string>
+#include <vector>
+
+namespace orvane::shell {
+
+// The sound-settings programs to try, in order, each as an argument vector.
+const std::vector<std::vector<std::string>>& soundSettingsCommands();
+
+// The first of `commands` whose program `isInstalled` accepts, or none (empty).
+std::vector<std::string> firstInstalledCommand(
+    const std::vector<std::vector<std::string>>& commands,
+    bool (*isInstalled)(const std::string& program));
+
+// Opens `url`; false when nothing could open it. Only http and https links reach the browser.
+bool openURL(const std::string& url);
+
+}  // namespace orvane::shell
