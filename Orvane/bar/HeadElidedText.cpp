@@ -1,6 +1,5 @@
 #include "Orvane/bar/HeadElidedText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -36,7 +35,7 @@ int layOut(QTextLayout& layout, double width, OnLine&& onLine) {
 
 HeadElidedText::HeadElidedText(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 int HeadElidedText::lineCount(const QString& text, const QFont& font, double width) {
@@ -76,7 +75,7 @@ void HeadElidedText::setText(const QString& text) {
         return;
     }
     text_ = text;
-    updateGeometry();
+    heightChanged();
     update();
 }
 
@@ -93,26 +92,48 @@ void HeadElidedText::setColor(const QColor& color) {
 
 void HeadElidedText::setMaxLines(int lines) {
     maxLines_ = std::max(1, lines);
-    updateGeometry();
+    heightChanged();
 }
 
 void HeadElidedText::setLineSpacing(double spacing) {
     lineSpacing_ = spacing;
-    updateGeometry();
+    heightChanged();
+}
+
+void HeadElidedText::heightChanged() {
+    // A fixed height for the current width, renewed on every change and resize: layouts then
+    // never guess the height of a text that wraps.
+    const int height = heightForWidth(width() > 0 ? width() : 200);
+    if (height != this->height() || minimumHeight() != height) {
+        setFixedHeight(height);
+    }
+}
+
+void HeadElidedText::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    heightChanged();
 }
 
 void HeadElidedText::setTextFont(const QFont& font) {
     if (font != this->font()) {
         setFont(font);
-        updateGeometry();
+        heightChanged();
         update();
     }
 }
 
 int HeadElidedText::heightForWidth(int width) const {
-    const int lines = std::min(maxLines_, lineCount(text_, font(), width));
-    const QFontMetricsF metrics(font());
-    return static_cast<int>(std::ceil(lines * metrics.height() + (lines - 1) * lineSpacing_));
+    // Measured on the laid-out lines: a fallback font (CJK) makes a line taller than the
+    // primary font's metrics say.
+    const QString shown = elideHead(text_, font(), width, maxLines_);
+    QTextLayout layout(shown.isEmpty() ? QStringLiteral(" ") : shown, font());
+    double height = 0;
+    layOut(layout, std::max(width, 1), [&](QTextLine& line, int index) {
+        if (index < maxLines_) {
+            height += line.height() + (index > 0 ? lineSpacing_ : 0);
+        }
+    });
+    return static_cast<int>(std::ceil(height));
 }
 
 QSize HeadElidedText::sizeHint() const {
@@ -120,18 +141,17 @@ QSize HeadElidedText::sizeHint() const {
 }
 
 QSize HeadElidedText::minimumSizeHint() const {
-    return QSize(0, 0);
+    return QSize(0, sizeHint().height());
 }
 
 void HeadElidedText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(color_);
     QTextLayout layout(shownText(), font());
-    const QFontMetricsF metrics(font());
     double y = 0;
     layOut(layout, width(), [&](QTextLine& line, int) {
         line.setPosition(QPointF(0, y));
-        y += metrics.height() + lineSpacing_;
+        y += line.height() + lineSpacing_;
     });
     layout.draw(&painter, QPointF(0, 0));
 }

@@ -29,15 +29,18 @@ class HeadElidedText final : public QWidget {
     // How many wrapped lines `text` takes at `width`; at least 1.
     static int lineCount(const QString& text, const QFont& font, double width);
 
-    bool hasHeightForWidth() const override { return true; }
+    // The height the text takes at `width`; the widget keeps it as its fixed height.
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void heightChanged();
+
     QString text_;
     QColor color_ = Qt::white;
     int maxLines_ = 1;

@@ -21,6 +21,8 @@ constexpr int kOuterBottom = 12;
 MyMicTray::MyMicTray(QWidget* parent) : QWidget(parent) {
     const BarPalette& p = BarPalette::shared();
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only the subtitle body gives way when the bar is low.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kOuterH + 12, 10, kOuterH + 12, kOuterBottom + 10);
     column->setSpacing(4);
@@ -52,6 +54,8 @@ void MyMicTray::sync(const TrayContent& content) {
     const QString sayIn = QString::fromStdString(content.sayIn);
     if (sayIn_->text() != sayIn) {
         sayIn_->setText(sayIn);
+        // Never compressed.
+        sayIn_->setFixedWidth(sayIn_->sizeHint().width());
     }
     heard_->setVisible(!content.heardLine.empty());
     heard_->setText(QString::fromStdString(content.heardLine));

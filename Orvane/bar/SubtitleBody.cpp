@@ -11,7 +11,7 @@ namespace orvane::bar {
 SubtitleBody::SubtitleBody(QWidget* parent) : WindowDragArea(parent) {
     const BarPalette& p = BarPalette::shared();
     // Takes what the other rows leave, down to nothing: the window never grows for it.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);

@@ -20,6 +20,9 @@ class SubtitleBody final : public WindowDragArea {
     HeadElidedText& original() const { return *original_; }
     HeadElidedText& translation() const { return *translation_; }
 
+    // It asks for no height of its own and gets what the other rows leave.
+    QSize sizeHint() const override { return QSize(0, 0); }
+    bool hasHeightForWidth() const override { return false; }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
   private:

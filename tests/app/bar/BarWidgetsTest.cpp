@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTextLayout>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "Orvane/bar/BarBanners.h"
@@ -59,6 +61,30 @@ TEST(HeadElidedText, keepsTheNewestWordsWithinItsLines) {
     // A run without spaces still wraps and keeps its end.
     const QString cjk = QString("字").repeated(200) + "尾";
     EXPECT_TRUE(bar::HeadElidedText::elideHead(cjk, font, 300, 2).endsWith("字尾"));
+}
+
+TEST(HeadElidedText, getsTheHeightOfItsLaidOutLinesInALayout) {
+    // Regression: lines with CJK glyphs are taller than the primary font's metrics, and the
+    // tray's prompt was cut at the bottom.
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* text = new bar::HeadElidedText(&host);
+    text->setTextFont(ui::uiFont(15, QFont::DemiBold));
+    text->setMaxLines(2);
+    column->addWidget(text);
+    column->addStretch(1);
+    host.resize(600, 200);
+    host.show();
+    settle();
+    text->setText("Speak in 简体中文 (Chinese) to get an instant prompt…");
+    settle();
+    QTextLayout layout(text->text(), text->font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(600);
+    layout.endLayout();
+    EXPECT_GE(text->height(), static_cast<int>(line.height()));
+    EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
 }
 
 class BarViewTest : public ControllerFixture {
