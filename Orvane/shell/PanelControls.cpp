@@ -1,5 +1,7 @@
 #include "Orvane/shell/PanelControls.h"
 
+#include <QWindow>
+
 namespace orvane::shell {
 
 void showWithoutActivating(QWidget& panel) {
@@ -10,17 +12,17 @@ void showWithoutActivating(QWidget& panel) {
 
 void setIgnoresMouseEvents(QWidget& panel, bool ignores) {
     panel.setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-    const bool wasVisible = panel.isVisible();
-    // Changing a window flag hides the window; show it again as it was.
-    panel.setWindowFlag(Qt::WindowTransparentForInput, ignores);
-    if (wasVisible) {
-        showWithoutActivating(panel);
+    // On the native window: setWindowFlag on the widget would re-create and hide it.
+    panel.winId();
+    if (QWindow* handle = panel.windowHandle()) {
+        handle->setFlag(Qt::WindowTransparentForInput, ignores);
     }
 }
 
 bool ignoresMouseEvents(const QWidget& panel) {
-    return panel.testAttribute(Qt::WA_TransparentForMouseEvents) &&
-           panel.windowFlags().testFlag(Qt::WindowTransparentForInput);
+    const QWindow* handle = panel.windowHandle();
+    return panel.testAttribute(Qt::WA_TransparentForMouseEvents) && handle &&
+           handle->flags().testFlag(Qt::WindowTransparentForInput);
 }
 
 }  // namespace orvane::shell

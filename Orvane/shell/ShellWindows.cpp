@@ -1,36 +1,17 @@
 #include "Orvane/shell/ShellWindows.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
+#include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/shell/UrlOpener.h"
 
 namespace orvane::shell {
 
-namespace {
-
-// Stands in for a window whose class is not part of this build yet: a plain dark frame that
-// names what will be there.
-std::unique_ptr<QWidget> pendingWindow(const char* what, Qt::WindowFlags flags = {}) {
-    auto window = std::make_unique<QWidget>(nullptr, flags);
-    auto* layout = new QVBoxLayout(window.get());
-    auto* label = new QLabel(QString::fromUtf8(what), window.get());
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return window;
-}
-
-}  // namespace
-
 ShellWindowFactories applicationWindowFactories() {
     ShellWindowFactories factories;
-    factories.makePanel = [](std::shared_ptr<SessionController>) {
-        auto panel =
-            pendingWindow("Orvane", Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        panel->resize(720, 120);
+    factories.makePanel = [](std::shared_ptr<SessionController> controller) {
+        auto panel = std::make_unique<bar::FloatingSubtitlePanel>(std::move(controller));
+        panel->setUrlOpener([](const std::string& url) { openURL(url); });
         return panel;
     };
     factories.makeSettingsWindow = [](std::shared_ptr<SessionController> controller) {

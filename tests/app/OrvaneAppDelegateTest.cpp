@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 
+#include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/SettingsWindow.h"
@@ -216,11 +218,19 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
 TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     SessionDependencies services = fakeServices();
     shell::ShellEnvironment desktop = environment();
-    desktop.windows.makeSettingsWindow = applicationWindowFactories().makeSettingsWindow;
-    desktop.windows.makeHistoryWindow = applicationWindowFactories().makeHistoryWindow;
+    desktop.windows = applicationWindowFactories();
     delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
     controller = delegate->controller();
     delegate->applicationDidFinishLaunching();
+    auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(true);
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(panel->isVisible());
+    controller->setClickThrough(false);
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+
     controller->openSettings(SettingsTab::privacy);
     auto* window = qobject_cast<settings::SettingsWindow*>(delegate->settingsWindow());
     ASSERT_NE(window, nullptr);
@@ -240,4 +250,19 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
     history->close();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+}
+
+// A menu replaced under the user's pointer would lose the click: rebuilds wait for it to close.
+TEST_F(AppDelegate, aRebuildWhileTheMenuIsOpenWaitsUntilItCloses) {
+    launch();
+    QMenu* open = delegate->statusTray()->menu();
+    emit open->aboutToShow();
+    controller->setIsRunning(true);
+    main->runUntilIdle();
+    EXPECT_EQ(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(open->actions()[2]->text(), "Start Live Subtitles");
+    emit open->aboutToHide();
+    QCoreApplication::processEvents();
+    ASSERT_NE(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
 }
