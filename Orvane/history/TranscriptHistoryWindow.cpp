@@ -79,6 +79,7 @@ void TranscriptHistoryWindow::present() {
             move(frame.topLeft());
         }
     }
+    setWindowState(windowState() & ~Qt::WindowMinimized);  // opening it brings it back
     show();
     raise();
     activateWindow();

@@ -36,8 +36,8 @@ class TranscriptHistoryWindow final : public QWidget {
                             QWidget* parent = nullptr);
     ~TranscriptHistoryWindow() override;
 
-    // Shows the window in front and asks for the focus (a window manager may refuse it). The
-    // first time it is centred on the screen.
+    // Shows the window in front (restored if minimised) and asks for the focus (a window
+    // manager may refuse it). The first time it is centred on the screen.
     void present();
 
     history::HistoryModel& model() const { return *model_; }

@@ -82,6 +82,23 @@ TEST_F(TranscriptHistoryWindowTest, toolbarFollowsTheSession) {
     EXPECT_TRUE(window->footer()->clearButton()->isEnabled());
 }
 
+TEST_F(TranscriptHistoryWindowTest, closingOnlyHidesAndTheSearchSurvivesReopening) {
+    int closes = 0;
+    QObject::connect(window.get(), &TranscriptHistoryWindow::closed, [&] { ++closes; });
+    window->present();
+    typeSearch("budget");
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window->isVisible());
+
+    window->showMinimized();
+    window->present();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(toolbar().searchField()->text(), "budget");
+    EXPECT_EQ(window->model().searchText(), "budget");
+}
+
 TEST_F(TranscriptHistoryWindowTest, cardsShowOutsideTextVerbatimAndCopyIt) {
     // Guards against recognised text or a translation being read as markup (local images,
     // links) or as a shortcut.
