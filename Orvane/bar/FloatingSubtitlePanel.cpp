@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "Orvane/bar/AllDesktops.h"
 #include "Orvane/bar/FloatingSubtitleBarView.h"
 #include "Orvane/bar/PanelFrame.h"
 #include "Orvane/bar/PanelResize.h"
@@ -107,6 +108,12 @@ void FloatingSubtitlePanel::framesChanged() {
                                              [this] { persistPanelFrame(); });
 }
 
+void FloatingSubtitlePanel::showEvent(QShowEvent* event) {
+    // Sent before the window is mapped, so the window manager sees it at once.
+    requestAllDesktops(*this);
+    QWidget::showEvent(event);
+}
+
 void FloatingSubtitlePanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     framesChanged();
@@ -147,9 +154,14 @@ bool FloatingSubtitlePanel::handleEdgeEvent(QEvent* event) {
     }
     const Qt::Edges edges = edgesAt(mouse->position().toPoint(), size());
     if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
-        // Show the resize cursor at the edges; elsewhere the widgets' own cursors apply.
+        // The resize cursor at the edges; back inside, the cursor of the widget underneath.
         if (edges) {
             windowHandle()->setCursor(cursorFor(edges));
+            showsEdgeCursor_ = true;
+        } else if (showsEdgeCursor_) {
+            const QWidget* under = childAt(mouse->position().toPoint());
+            windowHandle()->setCursor(under ? under->cursor() : cursor());
+            showsEdgeCursor_ = false;
         }
         return false;
     }

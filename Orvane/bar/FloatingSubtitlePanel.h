@@ -43,6 +43,7 @@ class FloatingSubtitlePanel final : public QWidget {
     FloatingSubtitleBarView& barView() const { return *view_; }
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +65,7 @@ class FloatingSubtitlePanel final : public QWidget {
         QRect startFrame;
     };
     std::optional<ManualResize> manualResize_;
+    bool showsEdgeCursor_ = false;
 };
 
 }  // namespace orvane::bar

@@ -123,13 +123,17 @@ void HeadElidedText::setTextFont(const QFont& font) {
 }
 
 int HeadElidedText::heightForWidth(int width) const {
+    return heightFor(width, maxLines_);
+}
+
+int HeadElidedText::heightFor(int width, int lines) const {
     // Measured on the laid-out lines: a fallback font (CJK) makes a line taller than the
     // primary font's metrics say.
-    const QString shown = elideHead(text_, font(), width, maxLines_);
+    const QString shown = elideHead(text_, font(), width, lines);
     QTextLayout layout(shown.isEmpty() ? QStringLiteral(" ") : shown, font());
     double height = 0;
     layOut(layout, std::max(width, 1), [&](QTextLine& line, int index) {
-        if (index < maxLines_) {
+        if (index < lines) {
             height += line.height() + (index > 0 ? lineSpacing_ : 0);
         }
     });

@@ -31,6 +31,8 @@ class HeadElidedText final : public QWidget {
 
     // The height the text takes at `width`; the widget keeps it as its fixed height.
     int heightForWidth(int width) const override;
+    // The same with at most `lines` lines.
+    int heightFor(int width, int lines) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -8,13 +8,21 @@
 
 namespace orvane::bar {
 
+namespace {
+constexpr int kPaddingH = 16;
+constexpr int kPaddingV = 12;
+constexpr int kSpacing = 6;
+constexpr int kOriginalLines = 2;
+constexpr int kTranslationLines = 3;
+}  // namespace
+
 SubtitleBody::SubtitleBody(QWidget* parent) : WindowDragArea(parent) {
     const BarPalette& p = BarPalette::shared();
     // Takes what the other rows leave, down to nothing: the window never grows for it.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(6);
+    column->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
+    column->setSpacing(kSpacing);
 
     placeholder_ = new HeadElidedText(this);
     placeholder_->setTextFont(ui::uiFont(13.5));
@@ -22,11 +30,11 @@ SubtitleBody::SubtitleBody(QWidget* parent) : WindowDragArea(parent) {
     placeholder_->setMaxLines(2);
     original_ = new HeadElidedText(this);
     original_->setColor(p.textSecondary);
-    original_->setMaxLines(2);
+    original_->setMaxLines(kOriginalLines);
     original_->setLineSpacing(3);
     translation_ = new HeadElidedText(this);
     translation_->setColor(p.textPrimary);
-    translation_->setMaxLines(3);
+    translation_->setMaxLines(kTranslationLines);
     translation_->setLineSpacing(4);
     column->addWidget(placeholder_);
     column->addWidget(original_);
@@ -47,6 +55,43 @@ void SubtitleBody::sync(const BarSnapshot& snapshot) {
     original_->setText(QString::fromStdString(body.original));
     translation_->setTextFont(ui::uiFont(body.translationSize, QFont::DemiBold));
     translation_->setText(QString::fromStdString(body.translation));
+    fitLines();
+}
+
+void SubtitleBody::resizeEvent(QResizeEvent* event) {
+    WindowDragArea::resizeEvent(event);
+    fitLines();
+}
+
+void SubtitleBody::fitLines() {
+    if (original_->isHidden()) {
+        return;
+    }
+    const int width = std::max(1, this->width() - 2 * kPaddingH);
+    const int room = height() - 2 * kPaddingV;
+    const bool hasTranslation = !translation_->isHidden();
+    int originalLines = kOriginalLines;
+    int translationLines = kTranslationLines;
+    const auto needed = [&] {
+        int total = original_->heightFor(width, originalLines);
+        if (hasTranslation) {
+            total += kSpacing + translation_->heightFor(width, translationLines);
+        }
+        return total;
+    };
+    while (needed() > room) {
+        if (hasTranslation && translationLines > 2) {
+            --translationLines;
+        } else if (originalLines > 1) {
+            --originalLines;
+        } else if (hasTranslation && translationLines > 1) {
+            --translationLines;
+        } else {
+            break;  // one line each: the rest is clipped
+        }
+    }
+    original_->setMaxLines(originalLines);
+    translation_->setMaxLines(translationLines);
 }
 
 }  // namespace orvane::bar

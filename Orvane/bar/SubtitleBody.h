@@ -25,7 +25,14 @@ class SubtitleBody final : public WindowDragArea {
     bool hasHeightForWidth() const override { return false; }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // Gives up lines (the translation's third, then the original's second, then the
+    // translation's second) until both fit the body's height, so no line is cut in half.
+    void fitLines();
+
     HeadElidedText* placeholder_ = nullptr;
     HeadElidedText* original_ = nullptr;
     HeadElidedText* translation_ = nullptr;

@@ -30,8 +30,11 @@ namespace {
 using bar::FloatingSubtitleBarView;
 using bar::FloatingSubtitlePanel;
 
+// Redraws and the layout passes they start, each a turn of the event loop.
 void settle() {
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
 }
 
 void sendMouse(QWidget& target, QEvent::Type type, QPoint local, Qt::MouseButton button,
@@ -201,6 +204,29 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     view->setUrlOpener([&](const std::string& url) { opened.push_back(url); });
     view->statusBanner().audioSettingsButton().click();
     EXPECT_EQ(opened, std::vector<std::string>{"settings://sound"});
+}
+
+TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
+    makeView();
+    QString longLine;
+    for (int i = 0; i < 40; ++i) {
+        longLine += QStringLiteral("word%1 ").arg(i);
+    }
+    controller->setNeedsAPIKeyHint(false);
+    controller->setStatusMessage(std::nullopt);
+    controller->setCurrentOriginal(longLine.toStdString());
+    controller->setCurrentTranslated(longLine.toStdString() + "最新");
+    settle();
+    const bar::SubtitleBody& body = view->body();
+    EXPECT_EQ(body.original().height(), body.original().heightFor(body.original().width(), 2));
+
+    controller->setStatusMessage(std::string("Capture stopped"));  // the banner takes 50
+    settle();
+    const QRect original = body.original().geometry();
+    const QRect translation = body.translation().geometry();
+    EXPECT_LE(translation.bottom(), body.height() - 12);
+    EXPECT_LT(original.bottom(), translation.top());
+    EXPECT_TRUE(body.translation().shownText().endsWith("最新"));
 }
 
 class PanelTest : public ControllerFixture {};
