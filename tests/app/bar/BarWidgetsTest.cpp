@@ -276,6 +276,19 @@ TEST_F(PanelTest, restoresASavedFrameAndStoresItAgainOnceAMoveSettles) {
     EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{150, 230}, {640, 152}}");
 }
 
+TEST_F(PanelTest, aMoveNotYetStoredIsStoredWhenThePanelGoes) {
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {640, 152}}"));
+    makeController();
+    {
+        FloatingSubtitlePanel panel(controller);
+        panel.show();
+        settle();
+        panel.move(panel.pos() + QPoint(10, 0));
+        settle();
+    }
+    EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{110, 200}, {640, 152}}");
+}
+
 TEST_F(PanelTest, edgesResizeWithinTheLimitsAndStoreTheFrameOnRelease) {
     ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {700, 186}}"));
     makeController();
