@@ -56,7 +56,12 @@ FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> 
     }
 }
 
-FloatingSubtitlePanel::~FloatingSubtitlePanel() = default;
+FloatingSubtitlePanel::~FloatingSubtitlePanel() {
+    // A move that has not settled yet is still the user's last frame.
+    if (persistTimer_) {
+        persistPanelFrame();
+    }
+}
 
 QRect FloatingSubtitlePanel::initialGeometry() const {
     const QRectF primary = primaryScreenGeometry();

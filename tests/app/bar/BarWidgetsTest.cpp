@@ -276,6 +276,48 @@ TEST_F(PanelTest, restoresASavedFrameAndStoresItAgainOnceAMoveSettles) {
     EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{150, 230}, {640, 152}}");
 }
 
+TEST_F(PanelTest, aMoveNotYetStoredIsStoredWhenThePanelGoes) {
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {640, 152}}"));
+    makeController();
+    {
+        FloatingSubtitlePanel panel(controller);
+        panel.show();
+        settle();
+        panel.move(panel.pos() + QPoint(10, 0));
+        settle();
+    }
+    EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{110, 200}, {640, 152}}");
+}
+
+TEST_F(PanelTest, edgesResizeWithinTheLimitsAndStoreTheFrameOnRelease) {
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {700, 186}}"));
+    makeController();
+    FloatingSubtitlePanel panel(controller);
+    panel.show();
+    settle();
+    QWindow& window = *panel.windowHandle();
+    const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(local), QPointF(panel.mapToGlobal(local)), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    // From the right edge, far wider than allowed: the width stops at 1400.
+    const QPoint edge(panel.width() - 2, 60);
+    send(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, edge + QPoint(2000, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, edge + QPoint(2000, 0), Qt::LeftButton, Qt::NoButton);
+    settle();
+    EXPECT_EQ(panel.size(), QSize(1400, 186));
+    EXPECT_EQ(store->getString(bar::kPanelFrameKey), "{{100, 200}, {1400, 186}}");
+
+    // A press inside the edges is no resize.
+    send(QEvent::MouseButtonPress, QPoint(300, 60), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(200, 60), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(panel.size(), QSize(1400, 186));
+}
+
 TEST_F(PanelTest, badSavedFrameFallsBackAndStaysStored) {
     ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "hello"));
     makeController();
