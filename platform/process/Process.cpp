@@ -1,10 +1,17 @@
 #include "platform/process/Process.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/files/PrivateFiles.h"
 
@@ -23,6 +30,40 @@ struct FileActions {
 Error launchError(int code, const std::filesystem::path& executable) {
     return Error{files::kPosixErrorDomain, code,
                  "Could not launch " + executable.string() + ": " + std::strerror(code)};
+}
+
+// Waits for the child until `timeout` has passed; false when it is still running then. A pidfd
+// wakes us the moment it exits; where the kernel has none, we look every few milliseconds.
+bool waitForExit(pid_t child, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        if (pidfd >= 0) {
+            pollfd watch{pidfd, POLLIN, 0};
+            const int ready =
+                ::poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            ::close(pidfd);
+            return ready > 0;
+        }
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+    if (pidfd >= 0) {
+        ::close(pidfd);
+    }
+    return false;
 }
 
 }  // namespace
@@ -52,11 +93,19 @@ Result<int> run(const std::filesystem::path& executable, const std::vector<std::
     if (spawned != 0) {
         return launchError(spawned, executable);
     }
+    const bool timedOut = options.timeout && !waitForExit(child, *options.timeout);
+    if (timedOut) {
+        ::kill(child, SIGKILL);
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
             return launchError(errno, executable);
         }
+    }
+    if (timedOut) {
+        return Error{files::kPosixErrorDomain, ETIMEDOUT,
+                     executable.string() + " did not finish in time and was stopped"};
     }
     if (WIFSIGNALED(status)) {
         return WTERMSIG(status);

@@ -1,34 +1,107 @@
 #include "core/speech/sherpa/SherpaHandles.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <vector>
 
 #include "core/speech/SherpaASRError.h"
+#include "core/speech/sherpa/SherpaPackCheck.h"
+#include "platform/process/Process.h"
 
 namespace orvane::sherpa {
 namespace {
 
-// How long a trial load in the child may take before it counts as a failure (a full pack loads
-// in a few seconds; a child that hangs must not hold up the session for ever).
+namespace fs = std::filesystem;
+
+// How long the helper's trial load may take before it counts as a failure (a full pack loads in
+// a few seconds; a helper that hangs must not hold up the session for ever).
 constexpr auto kTrialTimeout = std::chrono::seconds(120);
 
-constexpr int kTrialRecognizerFailed = 10;
-constexpr int kTrialVadFailed = 11;
-constexpr char kTrialRecognizerLoaded = 'R';
-
 enum class TrialOutcome { loaded, recognizerFailed, vadFailed };
+
+// Identity of the three files as they are now: a changed or replaced file is tried again.
+std::string fileIdentity(const SherpaPackAModels& models, int32_t numThreads) {
+    std::string key = std::to_string(numThreads);
+    for (const std::string& path :
+         {models.senseVoiceModelPath, models.senseVoiceTokensPath, models.sileroVadModelPath}) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return {};
+        }
+        key += '\n' + path + '|' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) +
+               ':' + std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) +
+               '.' + std::to_string(info.st_mtim.tv_nsec);
+    }
+    return key;
+}
+
+bool isExecutable(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The helper installed beside the running program, else the one this build made.
+std::optional<fs::path> packCheckHelper() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path beside = self.parent_path() / kPackCheckProgramName;
+        if (isExecutable(beside)) {
+            return beside;
+        }
+    }
+    const fs::path built = ORVANE_PACK_CHECK_PATH;
+    if (isExecutable(built)) {
+        return built;
+    }
+    return std::nullopt;
+}
+
+// Runs the helper on one part of the pack; false when it failed, could not start or outlived
+// the deadline.
+bool partPasses(const fs::path& helper, PackPart part, const SherpaPackAModels& models,
+                int32_t numThreads, const std::string& language,
+                std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return false;
+    }
+    const Result<int> status = process::run(
+        helper, packCheckArguments(part, models, numThreads, language), {.timeout = left});
+    return status.ok() && status.value() == 0;
+}
+
+// Loads the pack, and decodes a little with it, in the helper, which may die without harm. The
+// recognizer and the detector are tried in runs of their own, so whichever part ends the helper
+// is the one reported.
+TrialOutcome tryLoadInHelper(const SherpaPackAModels& models, int32_t numThreads,
+                             const std::string& language) {
+    const std::optional<fs::path> helper = packCheckHelper();
+    if (!helper) {
+        return TrialOutcome::recognizerFailed;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kTrialTimeout;
+    if (!partPasses(*helper, PackPart::recognizer, models, numThreads, language, deadline)) {
+        return TrialOutcome::recognizerFailed;
+    }
+    if (!partPasses(*helper, PackPart::detector, models, numThreads, language, deadline)) {
+        return TrialOutcome::vadFailed;
+    }
+    return TrialOutcome::loaded;
+}
+
+// Packs that loaded in the helper, by file identity; loading them again here is safe.
+std::mutex provenMutex;
+std::set<std::string> provenPacks;
+
+}  // namespace
 
 // An exception the library lets out counts as a failed creation.
 RecognizerPtr makeRecognizer(const SherpaPackAModels& models, int32_t numThreads,
@@ -52,125 +125,6 @@ VadPtr makeVad(const SherpaPackAModels& models) noexcept {
         return nullptr;
     }
 }
-
-// Identity of the three files as they are now: a changed or replaced file is tried again.
-std::string fileIdentity(const SherpaPackAModels& models, int32_t numThreads) {
-    std::string key = std::to_string(numThreads);
-    for (const std::string& path :
-         {models.senseVoiceModelPath, models.senseVoiceTokensPath, models.sileroVadModelPath}) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return {};
-        }
-        key += '\n' + path + '|' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) +
-               ':' + std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) +
-               '.' + std::to_string(info.st_mtim.tv_nsec);
-    }
-    return key;
-}
-
-// The child's whole life: an exception the library lets out must end the child here, never
-// unwind into the copy of the caller's code it shares.
-[[noreturn]] void runTrialInChild(const SherpaPackAModels& models, int32_t numThreads,
-                                  const std::string& language, int reportFd) noexcept {
-    bool recognizerLoaded = false;
-    try {
-        // A second of silence through both handles: some broken files only fail once decoding runs
-        // (a malformed token list, for one).
-        const std::vector<float> silence(16000, 0.0f);
-        RecognizerPtr recognizer = makeRecognizer(models, numThreads, language);
-        if (!recognizer) {
-            _exit(kTrialRecognizerFailed);
-        }
-        if (StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer.get())}) {
-            SherpaOnnxAcceptWaveformOffline(stream.get(), 16000, silence.data(),
-                                            static_cast<int32_t>(silence.size()));
-            SherpaOnnxDecodeOfflineStream(recognizer.get(), stream.get());
-            RecognizerResultPtr result{SherpaOnnxGetOfflineStreamResult(stream.get())};
-        }
-        recognizerLoaded = true;
-        (void)!::write(reportFd, &kTrialRecognizerLoaded, 1);
-        VadPtr vad = makeVad(models);
-        if (!vad) {
-            _exit(kTrialVadFailed);
-        }
-        for (std::size_t offset = 0; offset + 512 <= silence.size(); offset += 512) {
-            SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad.get(), silence.data() + offset, 512);
-        }
-        SherpaOnnxVoiceActivityDetectorFlush(vad.get());
-    } catch (...) {
-        _exit(recognizerLoaded ? kTrialVadFailed : kTrialRecognizerFailed);
-    }
-    _exit(0);
-}
-
-// Loads the pack, and decodes a little with it, in a forked child, which may die without harm.
-TrialOutcome tryLoadInChild(const SherpaPackAModels& models, int32_t numThreads,
-                            const std::string& language) {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        return TrialOutcome::recognizerFailed;
-    }
-    std::fflush(nullptr);  // so the child does not write our buffered output a second time
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return TrialOutcome::recognizerFailed;
-    }
-    if (child == 0) {
-        ::close(report[0]);
-        runTrialInChild(models, numThreads, language, report[1]);
-    }
-    ::close(report[1]);
-
-    bool recognizerLoaded = false;
-    bool timedOut = false;
-    const auto deadline = std::chrono::steady_clock::now() + kTrialTimeout;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd watch{report[0], POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            timedOut = ready == 0;
-            break;
-        }
-        char byte = 0;
-        const ssize_t got = ::read(report[0], &byte, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;  // the child has gone: its end of the pipe is closed
-        }
-        recognizerLoaded = recognizerLoaded || byte == kTrialRecognizerLoaded;
-    }
-    ::close(report[0]);
-    if (timedOut) {
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        return TrialOutcome::loaded;
-    }
-    return recognizerLoaded ? TrialOutcome::vadFailed : TrialOutcome::recognizerFailed;
-}
-
-// Packs that loaded in a child, by file identity; loading them again here is safe.
-std::mutex provenMutex;
-std::set<std::string> provenPacks;
-
-}  // namespace
 
 SherpaOnnxOfflineRecognizerConfig recognizerConfig(const SherpaPackAModels& models,
                                                    int32_t numThreads, const std::string& language,
@@ -218,7 +172,7 @@ Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t num
         proven = !identity.empty() && provenPacks.count(identity) > 0;
     }
     if (!proven) {
-        switch (tryLoadInChild(models, numThreads, language)) {
+        switch (tryLoadInHelper(models, numThreads, language)) {
             case TrialOutcome::recognizerFailed:
                 return sherpaasrerror::recognizerInitFailed();
             case TrialOutcome::vadFailed:

@@ -63,6 +63,12 @@ SherpaOnnxOfflineRecognizerConfig recognizerConfig(const SherpaPackAModels& mode
                                                    CStringArena& arena);
 SherpaOnnxVadModelConfig vadConfig(const SherpaPackAModels& models, CStringArena& arena);
 
+// Create one handle straight from the library, null when it fails or throws. Unguarded: a broken
+// file may end the calling process, so only createHandles and the pack-check helper call them.
+RecognizerPtr makeRecognizer(const SherpaPackAModels& models, int32_t numThreads,
+                             const std::string& language) noexcept;
+VadPtr makeVad(const SherpaPackAModels& models) noexcept;
+
 // The recognizer and detector of one run, destroyed detector first.
 struct SherpaHandles {
     RecognizerPtr recognizer;
@@ -71,9 +77,9 @@ struct SherpaHandles {
 
 // Creates both handles, failing with recognizerInitFailed (also when the loaded library is not
 // the pinned version) or vadInitFailed. Some broken model files make the library end the
-// process instead of failing, so a pack is first loaded (and tried on a second of silence) in a
-// child process; only a pack
-// that passed there (remembered per file identity) is loaded here.
+// process instead of failing, so a pack is first loaded (and tried on a second of silence) by the
+// orvane-pack-check helper, a program of its own; only a pack that passed there (remembered per
+// file identity) is loaded here. A missing helper fails with recognizerInitFailed.
 Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,
                                     const std::string& language);
 

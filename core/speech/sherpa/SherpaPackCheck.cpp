@@ -1,0 +1,94 @@
+#include "core/speech/sherpa/SherpaPackCheck.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/speech/sherpa/SherpaHandles.h"
+
+namespace orvane::sherpa {
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr std::string_view kRecognizerPart = "recognizer";
+constexpr std::string_view kDetectorPart = "detector";
+
+bool parseThreads(const char* text, int32_t& threads) {
+    const char* end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, threads);
+    return error == std::errc{} && last == end && threads > 0;
+}
+
+// A second of silence through the handle: some broken files only fail once decoding runs (a
+// malformed token list, for one).
+bool tryRecognizer(const SherpaPackAModels& models, int32_t numThreads,
+                   const std::string& language) {
+    const std::vector<float> silence(16000, 0.0f);
+    RecognizerPtr recognizer = makeRecognizer(models, numThreads, language);
+    if (!recognizer) {
+        return false;
+    }
+    if (StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer.get())}) {
+        SherpaOnnxAcceptWaveformOffline(stream.get(), 16000, silence.data(),
+                                        static_cast<int32_t>(silence.size()));
+        SherpaOnnxDecodeOfflineStream(recognizer.get(), stream.get());
+        RecognizerResultPtr result{SherpaOnnxGetOfflineStreamResult(stream.get())};
+    }
+    return true;
+}
+
+bool tryDetector(const SherpaPackAModels& models) {
+    const std::vector<float> silence(16000, 0.0f);
+    VadPtr vad = makeVad(models);
+    if (!vad) {
+        return false;
+    }
+    for (std::size_t offset = 0; offset + 512 <= silence.size(); offset += 512) {
+        SherpaOnnxVoiceActivityDetectorAcceptWaveform(vad.get(), silence.data() + offset, 512);
+    }
+    SherpaOnnxVoiceActivityDetectorFlush(vad.get());
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> packCheckArguments(PackPart part, const SherpaPackAModels& models,
+                                            int32_t numThreads, const std::string& language) {
+    return {std::string(part == PackPart::recognizer ? kRecognizerPart : kDetectorPart),
+            models.senseVoiceModelPath,
+            models.senseVoiceTokensPath,
+            models.sileroVadModelPath,
+            std::to_string(numThreads),
+            language};
+}
+
+int runPackCheck(int argc, char** argv) {
+    int32_t numThreads = 0;
+    if (argc != 7 || (argv[1] != kRecognizerPart && argv[1] != kDetectorPart) ||
+        !parseThreads(argv[5], numThreads)) {
+        std::fprintf(stderr,
+                     "usage: %s recognizer|detector <model> <tokens> <vad-model> <threads> "
+                     "<language>\n",
+                     kPackCheckProgramName);
+        return kUsageStatus;
+    }
+    SherpaPackAModels models;
+    models.senseVoiceModelPath = argv[2];
+    models.senseVoiceTokensPath = argv[3];
+    models.sileroVadModelPath = argv[4];
+    bool passed = false;
+    try {
+        passed = argv[1] == kRecognizerPart ? tryRecognizer(models, numThreads, argv[6])
+                                            : tryDetector(models);
+    } catch (...) {
+        passed = false;  // an exception the library lets out counts as a failed creation
+    }
+    std::fflush(nullptr);
+    _exit(passed ? EXIT_SUCCESS : EXIT_FAILURE);  // never the library's static destructors
+}
+
+}  // namespace orvane::sherpa

@@ -1,0 +1,32 @@
+#pragma once
+// The pack-check helper: a separate program that loads one part of a model pack, and decodes a
+// second of silence with it, so a file that makes sherpa-onnx end its process ends only the
+// helper. Both ends of its command line live here. Any thread.
+//
+//   orvane-pack-check recognizer|detector <model> <tokens> <vad-model> <threads> <language>
+//
+// It exits with 0 when the part loaded and decoded, and with any other status (its own, a
+// signal's, or the one the library ended it with) when it did not.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/speech/SherpaPackAModelLocator.h"
+
+namespace orvane::sherpa {
+
+inline constexpr const char* kPackCheckProgramName = "orvane-pack-check";
+
+enum class PackPart { recognizer, detector };
+
+// The arguments after the program's name for checking `part` of `models`.
+std::vector<std::string> packCheckArguments(PackPart part, const SherpaPackAModels& models,
+                                            int32_t numThreads, const std::string& language);
+
+// The helper's whole life: reads its arguments, tries the part and ends the process with the
+// exit status (it returns only the usage status, 2). Only the helper calls it, as a broken file
+// may end the calling process.
+int runPackCheck(int argc, char** argv);
+
+}  // namespace orvane::sherpa
