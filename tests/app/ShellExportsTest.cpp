@@ -60,10 +60,14 @@ TEST_F(ShellExports, markdownIncludesTheLiveLineAndComesFromTheBarsSlot) {
     launch();
     controller->setCurrentOriginal("the live words");
     dialog->answer = folder.path() / "notes.md";
+    // The live line is stamped when the text is made, so the export matches the text made
+    // just before or just after it (a second may turn in between).
+    std::string before = controller->exportMarkdownText();
     controller->onRequestExportMarkdown("hud_menu");
+    std::string after = controller->exportMarkdownText();
     auto written = files::readWholeFile(folder.path() / "notes.md");
     ASSERT_TRUE(written.ok());
-    EXPECT_EQ(written.value(), controller->exportMarkdownText());
+    EXPECT_TRUE(written.value() == before || written.value() == after) << written.value();
     EXPECT_NE(written.value().find("the live words"), std::string::npos);
     EXPECT_EQ(exportEvents(), std::vector{exportProps("md", "hud_menu", "ok")});
     EXPECT_EQ(entriesIn(folder.path()), 1u);
