@@ -114,9 +114,9 @@ std::string exportItemText(ExportItem item) {
         case ExportItem::exportAudioWAV:
             return "Export Meeting Audio (.wav)…";
         case ExportItem::increaseSize:
-            return "Increase Subtitle Size (⌘+)";
+            return "Increase Subtitle Size (Ctrl++)";
         case ExportItem::decreaseSize:
-            return "Decrease Subtitle Size (⌘−)";
+            return "Decrease Subtitle Size (Ctrl+−)";
         case ExportItem::clearSession:
             return "Clear Session (Transcript & Audio)";
     }

@@ -109,7 +109,7 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     auto* trailing = new QHBoxLayout;
     trailing->setSpacing(5);
     history_ = new HudButton(this);
-    history_->setToolTip("Open full Transcript & Audio History window (⌘L)");
+    history_->setToolTip("Open full Transcript & Audio History window (Ctrl+L)");
     connect(history_, &HudButton::clicked, this, [this] { actions_.openHistory(); });
     export_ = new HudButton(this);
     export_->setToolTip("Export bilingual transcript or recorded meeting audio");
@@ -118,7 +118,7 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     connect(export_, &HudButton::clicked, this,
             [this] { menu_->popup(export_->mapToGlobal(QPoint(0, export_->height()))); });
     settings_ = new HudButton(this);
-    settings_->setToolTip("Open Orvane Settings (⌘,)");
+    settings_->setToolTip("Open Orvane Settings (Ctrl+,)");
     settings_->setLook(iconLook("gearshape", p.softLabel));
     connect(settings_, &HudButton::clicked, this, [this] { actions_.openSettings(); });
     auto* divider = new QWidget(this);
@@ -132,7 +132,7 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     hide_->setLook(iconLook("minus", p.textSecondary));
     connect(hide_, &HudButton::clicked, this, [this] { actions_.hideBar(); });
     quit_ = new HudButton(this);
-    quit_->setToolTip("Quit Orvane (⌘Q)");
+    quit_->setToolTip("Quit Orvane (Ctrl+Q)");
     connect(quit_, &HudButton::clicked, this, [this] { actions_.quitApp(); });
     connect(quit_, &HudButton::hoverChanged, this, &SubtitleToolbar::quitHoverChanged);
 

@@ -10,7 +10,7 @@ namespace orvane::settings {
 
 std::string fontSizeTitle(double fontSize) {
     const auto points = static_cast<long long>(std::trunc(fontSize));
-    return "Subtitle Font Size (" + std::to_string(points) + " pt \u00B7 \u2318+ / \u2318\u2212)";
+    return "Subtitle Font Size (" + std::to_string(points) + " pt \u00B7 Ctrl++ / Ctrl+\u2212)";
 }
 
 double SliderGrid::valueAt(int index) const {

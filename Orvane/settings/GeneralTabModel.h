@@ -12,7 +12,7 @@ class SessionController;
 
 namespace orvane::settings {
 
-// "Subtitle Font Size (17 pt · ⌘+ / ⌘−)" for 17.5: the size truncated toward zero.
+// "Subtitle Font Size (17 pt · Ctrl++ / Ctrl+−)" for 17.5: the size truncated toward zero.
 std::string fontSizeTitle(double fontSize);
 
 // A slider's values: minimum + step·i for i in 0...steps, each computed from its index so no

@@ -26,10 +26,10 @@ const ProviderPreset& preset(std::string_view id) {
 
 TEST(SettingsTextsTest, fontSizeTitleTruncatesTowardZero) {
     const std::pair<double, const char*> cases[] = {
-        {17.5, "Subtitle Font Size (17 pt \u00B7 \u2318+ / \u2318\u2212)"},
-        {12.0, "Subtitle Font Size (12 pt \u00B7 \u2318+ / \u2318\u2212)"},
-        {18.5, "Subtitle Font Size (18 pt \u00B7 \u2318+ / \u2318\u2212)"},
-        {28.0, "Subtitle Font Size (28 pt \u00B7 \u2318+ / \u2318\u2212)"},
+        {17.5, "Subtitle Font Size (17 pt \u00B7 Ctrl++ / Ctrl+\u2212)"},
+        {12.0, "Subtitle Font Size (12 pt \u00B7 Ctrl++ / Ctrl+\u2212)"},
+        {18.5, "Subtitle Font Size (18 pt \u00B7 Ctrl++ / Ctrl+\u2212)"},
+        {28.0, "Subtitle Font Size (28 pt \u00B7 Ctrl++ / Ctrl+\u2212)"},
     };
     for (const auto& [size, title] : cases) {
         EXPECT_EQ(fontSizeTitle(size), title) << size;

@@ -139,7 +139,7 @@ TEST_F(SettingsWindowTest, fontSizeTitleAndSliderFollowTheValue) {
     }
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(),
-              QString::fromUtf8("Subtitle Font Size (17 pt \u00B7 \u2318+ / \u2318\u2212)"));
+              QString::fromUtf8("Subtitle Font Size (17 pt \u00B7 Ctrl++ / Ctrl+\u2212)"));
     slider.setValue(30);  // a drag to the end
     EXPECT_EQ(controller->fontSize(), 28.0);
     EXPECT_TRUE(title->text().contains("(28 pt"));
