@@ -90,67 +90,65 @@ TelemetryProps sanitizeProps(TelemetryProps props) {
     return props;
 }
 
+namespace {
+
+// A bucket is the label of the first row whose bound the value lies below; values at or past
+// every bound (NaN included, since it compares false) take `last`.
+struct BucketRow {
+    double below;
+    const char* label;
+};
+
+template <std::size_t N>
+std::string bucketOf(double value, const BucketRow (&rows)[N], const char* last) {
+    for (const auto& row : rows) {
+        if (value < row.below) {
+            return row.label;
+        }
+    }
+    return last;
+}
+
+// Counts have a bucket of their own for exactly zero; every other count, negative ones
+// included, goes by the rows.
+template <std::size_t N>
+std::string countBucketOf(std::int64_t count, const BucketRow (&rows)[N], const char* last) {
+    return count == 0 ? "0" : bucketOf(static_cast<double>(count), rows, last);
+}
+
+}  // namespace
+
 std::string apiLatencyBucket(std::int64_t ms) {
-    if (ms < 300)
-        return "lt_300ms";
-    if (ms < 800)
-        return "300_800ms";
-    if (ms < 2000)
-        return "800_2000ms";
-    return "gt_2000ms";
+    static const BucketRow rows[] = {{300, "lt_300ms"}, {800, "300_800ms"}, {2000, "800_2000ms"}};
+    return bucketOf(static_cast<double>(ms), rows, "gt_2000ms");
 }
 
 std::string firstValueLatencyBucket(std::int64_t ms) {
-    if (ms < 500)
-        return "lt_500ms";
-    if (ms < 1500)
-        return "500_1500ms";
-    if (ms < 3000)
-        return "1500_3000ms";
-    return "gt_3000ms";
+    static const BucketRow rows[] = {
+        {500, "lt_500ms"}, {1500, "500_1500ms"}, {3000, "1500_3000ms"}};
+    return bucketOf(static_cast<double>(ms), rows, "gt_3000ms");
 }
 
 std::string durationBucket(double seconds) {
-    // Comparisons with NaN are all false, so it lands in the last row.
-    if (seconds < 60)
-        return "lt_1m";
-    if (seconds < 300)
-        return "1_5m";
-    if (seconds < 900)
-        return "5_15m";
-    if (seconds < 3600)
-        return "15_60m";
-    return "gt_60m";
+    static const BucketRow rows[] = {
+        {60, "lt_1m"}, {300, "1_5m"}, {900, "5_15m"}, {3600, "15_60m"}};
+    return bucketOf(seconds, rows, "gt_60m");
 }
 
+// Counts are whole numbers, so "at most 20" is "below 21".
 std::string sessionSegmentsBucket(std::int64_t count) {
-    if (count == 0)
-        return "0";
-    if (count < 6)
-        return "1_5";
-    if (count <= 20)
-        return "6_20";
-    if (count <= 100)
-        return "21_100";
-    return "gt_100";
+    static const BucketRow rows[] = {{6, "1_5"}, {21, "6_20"}, {101, "21_100"}};
+    return countBucketOf(count, rows, "gt_100");
 }
 
 std::string historySegmentsBucket(std::int64_t count) {
-    if (count == 0)
-        return "0";
-    if (count < 6)
-        return "1_5";
-    if (count <= 20)
-        return "6_20";
-    return "gt_20";
+    static const BucketRow rows[] = {{6, "1_5"}, {21, "6_20"}};
+    return countBucketOf(count, rows, "gt_20");
 }
 
 std::string errorCountBucket(std::int64_t count) {
-    if (count == 0)
-        return "0";
-    if (count < 4)
-        return "1_3";
-    return "gt_3";
+    static const BucketRow rows[] = {{4, "1_3"}};
+    return countBucketOf(count, rows, "gt_3");
 }
 
 std::string providerPresetSlug(std::string_view endpointURL) {
