@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json/JsonObjectReader.h"
+
 namespace orvane::benchmark {
 namespace {
 
@@ -14,122 +16,57 @@ using nlohmann::json;
 
 constexpr const char* kDomain = "OrvaneBenchmark";
 
-// Thrown only inside this file, turned into an Error at the public boundary.
-struct DecodeError {
-    std::string message;
-};
+using Reader = JsonObjectReader<json>;
 
-const json& required(const json& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end()) {
-        throw DecodeError{std::string("missing key \"") + key + "\""};
-    }
-    return *found;
-}
-
-[[noreturn]] void wrongType(const char* key, const char* expected) {
-    throw DecodeError{std::string("\"") + key + "\" is not " + expected};
-}
-
-std::string readString(const json& object, const char* key) {
-    const json& value = required(object, key);
-    if (!value.is_string()) {
-        wrongType(key, "a string");
-    }
-    return value.get<std::string>();
-}
-
-// Only JSON integers count (nlohmann would otherwise truncate 1.5 or accept true).
-std::int64_t readInt(const json& object, const char* key) {
-    const json& value = required(object, key);
-    if (value.is_number_unsigned()) {
-        auto unsignedValue = value.get<std::uint64_t>();
-        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            wrongType(key, "a 64-bit integer");
-        }
-        return static_cast<std::int64_t>(unsignedValue);
-    }
-    if (!value.is_number_integer()) {
-        wrongType(key, "an integer");
-    }
-    return value.get<std::int64_t>();
-}
-
-double readNumber(const json& object, const char* key) {
-    const json& value = required(object, key);
-    if (!value.is_number()) {
-        wrongType(key, "a number");
-    }
-    return value.get<double>();
-}
-
-bool readBool(const json& object, const char* key) {
-    const json& value = required(object, key);
-    if (!value.is_boolean()) {
-        wrongType(key, "a Boolean");
-    }
-    return value.get<bool>();
-}
-
-// An absent key or null gives no value.
-const json* optionalValue(const json& object, const char* key) {
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return nullptr;
-    }
-    return &*found;
-}
-
+// Decodes each object of an array the reader has checked; nothing after a failure.
 template <typename Element, typename Decode>
-std::vector<Element> readArray(const json& object, const char* key, Decode decode) {
-    const json& value = required(object, key);
-    if (!value.is_array()) {
-        wrongType(key, "an array");
-    }
+std::vector<Element> readArray(Reader& read, const char* key, Decode decode) {
     std::vector<Element> elements;
-    for (const json& element : value) {
-        if (!element.is_object()) {
-            wrongType(key, "an array of objects");
+    if (const json* array = read.arrayOfObjects(key)) {
+        for (const json& element : *array) {
+            elements.push_back(decode(element, read));
         }
-        elements.push_back(decode(element));
     }
     return elements;
 }
 
-const json& requireObject(const json& value, const char* what) {
-    if (!value.is_object()) {
-        throw DecodeError{std::string(what) + " is not a JSON object"};
+// Nested objects report their failures through the document's reader, so the first one wins.
+template <typename Decode>
+auto nested(const json& object, Reader& outer, Decode decode) {
+    Reader read(object);
+    auto value = decode(read);
+    if (!read.ok()) {
+        outer.fail(read.error());
     }
     return value;
 }
 
 template <typename T, typename Decode>
-Result<T> decodeDocument(const std::string& text, const char* what, Decode decode) {
-    try {
-        json document = json::parse(text);
-        return decode(requireObject(document, what));
-    } catch (const json::exception& error) {
-        return Error{kDomain, 1, error.what()};
-    } catch (const DecodeError& error) {
-        return Error{kDomain, 1, error.message};
+Result<T> decodeDocument(const std::string& text, Decode decode) {
+    auto document = json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        return Error{kDomain, 1, "not valid JSON"};
     }
+    Reader read(document);
+    T value = decode(read);
+    if (!read.ok()) {
+        return read.error();
+    }
+    return value;
 }
 
-CorpusClip decodeClip(const json& object) {
-    CorpusClip clip;
-    clip.id = readString(object, "id");
-    clip.locale = readString(object, "locale");
-    clip.metric = readString(object, "metric");
-    clip.voice = readString(object, "voice");
-    clip.rateWpm = readInt(object, "rateWpm");
-    if (const json* noise = optionalValue(object, "addNoiseSnrDb")) {
-        if (!noise->is_number()) {
-            wrongType("addNoiseSnrDb", "a number");
-        }
-        clip.addNoiseSnrDb = noise->get<double>();
-    }
-    clip.reference = readString(object, "reference");
-    return clip;
+CorpusClip decodeClip(const json& object, Reader& outer) {
+    return nested(object, outer, [](Reader& read) {
+        CorpusClip clip;
+        clip.id = read.string("id");
+        clip.locale = read.string("locale");
+        clip.metric = read.string("metric");
+        clip.voice = read.string("voice");
+        clip.rateWpm = read.integer("rateWpm");
+        clip.addNoiseSnrDb = read.optionalNumber("addNoiseSnrDb");
+        clip.reference = read.string("reference");
+        return clip;
+    });
 }
 
 // Writing: figures that JSON cannot carry make the whole report fail.
@@ -195,57 +132,84 @@ json encodeSummaries(const std::vector<ClipSummary>& clips) {
     return array;
 }
 
-ClipRunSample decodeSample(const json& object) {
-    ClipRunSample sample;
-    sample.runIndex = readInt(object, "runIndex");
-    sample.wallMs = readNumber(object, "wallMs");
-    sample.ttfsMs = readNumber(object, "ttfsMs");
-    sample.rtf = readNumber(object, "rtf");
-    sample.errorRate = readNumber(object, "errorRate");
-    sample.hypothesisChars = readInt(object, "hypothesisChars");
-    sample.onDevice = readBool(object, "onDevice");
-    if (const json* error = optionalValue(object, "error")) {
-        if (!error->is_string()) {
-            wrongType("error", "a string");
-        }
-        sample.error = error->get<std::string>();
-    }
-    return sample;
+ClipRunSample decodeSample(const json& object, Reader& outer) {
+    return nested(object, outer, [](Reader& read) {
+        ClipRunSample sample;
+        sample.runIndex = read.integer("runIndex");
+        sample.wallMs = read.number("wallMs");
+        sample.ttfsMs = read.number("ttfsMs");
+        sample.rtf = read.number("rtf");
+        sample.errorRate = read.number("errorRate");
+        sample.hypothesisChars = read.integer("hypothesisChars");
+        sample.onDevice = read.boolean("onDevice");
+        sample.error = read.optionalString("error");
+        return sample;
+    });
 }
 
-ClipSummary decodeSummary(const json& object) {
-    ClipSummary clip;
-    clip.id = readString(object, "id");
-    clip.locale = readString(object, "locale");
-    clip.metric = readString(object, "metric");
-    clip.audioDurationSec = readNumber(object, "audioDurationSec");
-    clip.runs = readInt(object, "runs");
-    clip.errorCount = readInt(object, "errorCount");
-    clip.onDevice = readBool(object, "onDevice");
-    clip.medianErrorRate = readNumber(object, "medianErrorRate");
-    clip.minErrorRate = readNumber(object, "minErrorRate");
-    clip.maxErrorRate = readNumber(object, "maxErrorRate");
-    clip.medianWallMs = readNumber(object, "medianWallMs");
-    clip.p95WallMs = readNumber(object, "p95WallMs");
-    clip.minWallMs = readNumber(object, "minWallMs");
-    clip.maxWallMs = readNumber(object, "maxWallMs");
-    clip.medianTtfsMs = readNumber(object, "medianTtfsMs");
-    clip.medianRtf = readNumber(object, "medianRtf");
-    clip.sampleHypothesis = readString(object, "sampleHypothesis");
-    clip.samples = readArray<ClipRunSample>(object, "samples", decodeSample);
-    return clip;
+ClipSummary decodeSummary(const json& object, Reader& outer) {
+    return nested(object, outer, [](Reader& read) {
+        ClipSummary clip;
+        clip.id = read.string("id");
+        clip.locale = read.string("locale");
+        clip.metric = read.string("metric");
+        clip.audioDurationSec = read.number("audioDurationSec");
+        clip.runs = read.integer("runs");
+        clip.errorCount = read.integer("errorCount");
+        clip.onDevice = read.boolean("onDevice");
+        clip.medianErrorRate = read.number("medianErrorRate");
+        clip.minErrorRate = read.number("minErrorRate");
+        clip.maxErrorRate = read.number("maxErrorRate");
+        clip.medianWallMs = read.number("medianWallMs");
+        clip.p95WallMs = read.number("p95WallMs");
+        clip.minWallMs = read.number("minWallMs");
+        clip.maxWallMs = read.number("maxWallMs");
+        clip.medianTtfsMs = read.number("medianTtfsMs");
+        clip.medianRtf = read.number("medianRtf");
+        clip.sampleHypothesis = read.string("sampleHypothesis");
+        clip.samples = readArray<ClipRunSample>(read, "samples", decodeSample);
+        return clip;
+    });
+}
+
+EngineBenchSummary decodePack(const json& object, Reader& outer) {
+    return nested(object, outer, [](Reader& read) {
+        EngineBenchSummary summary;
+        summary.id = read.string("id");
+        summary.displayName = read.string("displayName");
+        summary.available = read.boolean("available");
+        summary.versionInfo = read.string("versionInfo");
+        summary.coldInitMs = read.number("coldInitMs");
+        summary.peakRssMB = read.number("peakRssMB");
+        summary.clips = readArray<ClipSummary>(read, "clips", decodeSummary);
+        return summary;
+    });
+}
+
+CorePipelineBench decodePipeline(const json& object, Reader& outer) {
+    return nested(object, outer, [](Reader& read) {
+        CorePipelineBench pipeline;
+        pipeline.runs = read.integer("runs");
+        pipeline.wavExportMedianMs = read.number("wavExportMedianMs");
+        pipeline.m4aExportMedianMs = read.number("m4aExportMedianMs");
+        pipeline.docxExportMedianMs = read.number("docxExportMedianMs");
+        pipeline.startRssMB = read.number("startRssMB");
+        pipeline.peakRssMB = read.number("peakRssMB");
+        pipeline.endRssMB = read.number("endRssMB");
+        return pipeline;
+    });
 }
 
 }  // namespace
 
 Result<CorpusFile> CorpusFile::parse(const std::string& text) {
-    return decodeDocument<CorpusFile>(text, "the corpus", [](const json& object) {
+    return decodeDocument<CorpusFile>(text, [](Reader& read) {
         CorpusFile corpus;
-        corpus.schemaVersion = readInt(object, "schemaVersion");
-        corpus.corpusVersion = readString(object, "corpusVersion");
-        corpus.sampleRateHz = readInt(object, "sampleRateHz");
-        corpus.channels = readInt(object, "channels");
-        corpus.clips = readArray<CorpusClip>(object, "clips", decodeClip);
+        corpus.schemaVersion = read.integer("schemaVersion");
+        corpus.corpusVersion = read.string("corpusVersion");
+        corpus.sampleRateHz = read.integer("sampleRateHz");
+        corpus.channels = read.integer("channels");
+        corpus.clips = readArray<CorpusClip>(read, "clips", decodeClip);
         return corpus;
     });
 }
@@ -305,34 +269,20 @@ Result<std::string> BenchmarkOutput::toJson() const {
 }
 
 Result<BenchmarkOutput> BenchmarkOutput::parse(const std::string& text) {
-    return decodeDocument<BenchmarkOutput>(text, "the report", [](const json& object) {
+    return decodeDocument<BenchmarkOutput>(text, [](Reader& read) {
         BenchmarkOutput output;
-        output.generatedAtIso = readString(object, "generatedAtIso");
-        output.engine = readString(object, "engine");
-        output.corpusVersion = readString(object, "corpusVersion");
-        output.runsPerClip = readInt(object, "runsPerClip");
-        output.speechAuthStatus = readString(object, "speechAuthStatus");
-        output.clips = readArray<ClipSummary>(object, "clips", decodeSummary);
-        if (const json* pack = optionalValue(object, "packA")) {
-            const json& packObject = requireObject(*pack, "\"packA\"");
-            EngineBenchSummary summary;
-            summary.id = readString(packObject, "id");
-            summary.displayName = readString(packObject, "displayName");
-            summary.available = readBool(packObject, "available");
-            summary.versionInfo = readString(packObject, "versionInfo");
-            summary.coldInitMs = readNumber(packObject, "coldInitMs");
-            summary.peakRssMB = readNumber(packObject, "peakRssMB");
-            summary.clips = readArray<ClipSummary>(packObject, "clips", decodeSummary);
-            output.packA = std::move(summary);
+        output.generatedAtIso = read.string("generatedAtIso");
+        output.engine = read.string("engine");
+        output.corpusVersion = read.string("corpusVersion");
+        output.runsPerClip = read.integer("runsPerClip");
+        output.speechAuthStatus = read.string("speechAuthStatus");
+        output.clips = readArray<ClipSummary>(read, "clips", decodeSummary);
+        if (const json* pack = read.optionalObject("packA")) {
+            output.packA = decodePack(*pack, read);
         }
-        const json& pipeline = requireObject(required(object, "corePipeline"), "\"corePipeline\"");
-        output.corePipeline.runs = readInt(pipeline, "runs");
-        output.corePipeline.wavExportMedianMs = readNumber(pipeline, "wavExportMedianMs");
-        output.corePipeline.m4aExportMedianMs = readNumber(pipeline, "m4aExportMedianMs");
-        output.corePipeline.docxExportMedianMs = readNumber(pipeline, "docxExportMedianMs");
-        output.corePipeline.startRssMB = readNumber(pipeline, "startRssMB");
-        output.corePipeline.peakRssMB = readNumber(pipeline, "peakRssMB");
-        output.corePipeline.endRssMB = readNumber(pipeline, "endRssMB");
+        if (const json* pipeline = read.object("corePipeline")) {
+            output.corePipeline = decodePipeline(*pipeline, read);
+        }
         return output;
     });
 }

@@ -82,6 +82,56 @@ class JsonObjectReader {
         return 0;
     }
 
+    // Any JSON number, integer or not; true is refused.
+    double number(const std::string& key) {
+        const Json* value = find(key);
+        if (value && !value->is_number()) {
+            wrongType(key, "a number");
+            return 0;
+        }
+        return value ? value->template get<double>() : 0;
+    }
+
+    // The array under key, or null after a failure. Every element must be an object.
+    const Json* arrayOfObjects(const std::string& key) {
+        const Json* value = find(key);
+        if (!value) {
+            return nullptr;
+        }
+        if (!value->is_array()) {
+            wrongType(key, "an array");
+            return nullptr;
+        }
+        for (const Json& element : *value) {
+            if (!element.is_object()) {
+                wrongType(key, "an array of objects");
+                return nullptr;
+            }
+        }
+        return value;
+    }
+
+    // The object under key, or null after a failure.
+    const Json* object(const std::string& key) {
+        const Json* value = find(key);
+        if (value && !value->is_object()) {
+            wrongType(key, "a JSON object");
+            return nullptr;
+        }
+        return value;
+    }
+
+    // Optional keys: absent or null gives no value; a value of another type is a failure.
+    std::optional<std::string> optionalString(const std::string& key) {
+        return present(key) ? std::optional(string(key)) : std::nullopt;
+    }
+    std::optional<double> optionalNumber(const std::string& key) {
+        return present(key) ? std::optional(number(key)) : std::nullopt;
+    }
+    const Json* optionalObject(const std::string& key) {
+        return present(key) ? object(key) : nullptr;
+    }
+
     // Records the first failure; later ones are dropped.
     void fail(Error error) {
         if (!error_) {
@@ -94,6 +144,11 @@ class JsonObjectReader {
     const Error& error() const { return *error_; }
 
   private:
+    bool present(const std::string& key) const {
+        const auto found = object_.find(key);
+        return found != object_.end() && !found->is_null();
+    }
+
     const Json* find(const std::string& key) {
         if (error_) {
             return nullptr;
