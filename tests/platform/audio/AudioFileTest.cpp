@@ -145,7 +145,8 @@ TEST(AudioFile, readsCommonFormatsMadeByFfmpeg) {
 
 TEST(AudioFile, readsAnMp3WhoseFramesChangeFormatPartWay) {
     // Regression: the converter was set up from the first frame only, so an MP3 that switched
-    // from mono to stereo (or changed rate) crashed the reader on its first stereo frame.
+    // from stereo to mono crashed the reader on its first mono frame (and other changes of
+    // layout or rate were read wrongly).
     TemporaryFolder folder;
     auto encode = [&](const char* name, int rate, int channels, int frequency) {
         const auto path = folder / name;
@@ -159,13 +160,18 @@ TEST(AudioFile, readsAnMp3WhoseFramesChangeFormatPartWay) {
     };
     struct Case {
         const char* name;
+        int firstChannels;
         int secondRate;
         int secondChannels;
     };
-    const Case cases[] = {{"mono-then-stereo.mp3", 16000, 2}, {"mono-then-22k.mp3", 22050, 1}};
+    const Case cases[] = {
+        {"stereo-then-mono.mp3", 2, 16000, 1},
+        {"mono-then-stereo.mp3", 1, 16000, 2},
+        {"mono-then-22k.mp3", 1, 22050, 1},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bytes = encode("first.mp3", 16000, 1, 440);
+        auto bytes = encode("first.mp3", 16000, c.firstChannels, 440);
         const auto second = encode("second.mp3", c.secondRate, c.secondChannels, 880);
         bytes.insert(bytes.end(), second.begin(), second.end());
         const auto path = folder / c.name;
@@ -177,7 +183,6 @@ TEST(AudioFile, readsAnMp3WhoseFramesChangeFormatPartWay) {
         ASSERT_TRUE(opened.ok()) << opened.error().description;
         // The stream header's format, whichever half it was probed from.
         const AudioFormat format = opened.value()->processingFormat();
-        EXPECT_EQ(format.channelCount, 1u);
         auto buffer = PcmBuffer::create(opened.value()->processingFormat(), 1000);
         std::vector<float> all;
         orvane::Status status = orvane::success();
@@ -194,8 +199,8 @@ TEST(AudioFile, readsAnMp3WhoseFramesChangeFormatPartWay) {
         for (std::size_t i = all.size() * 3 / 4; i < all.size(); ++i) {
             secondHalfPeak = std::max(secondHalfPeak, std::fabs(all[i]));
         }
-        // lavfi's sine has amplitude 1/8; as stereo each channel has it at -3 dB, and the mean
-        // of the two keeps that.
+        // lavfi's sine has amplitude 1/8; as stereo each channel has it at -3 dB, which the
+        // first channel keeps whether it is read as it is or as the mean of the two.
         EXPECT_NEAR(secondHalfPeak, c.secondChannels == 2 ? 0.125f * 0.7071f : 0.125f, 0.015f);
     }
 }
