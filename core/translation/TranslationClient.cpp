@@ -27,6 +27,19 @@ void TranslationTask::cancel() {
     }
 }
 
+namespace {
+
+// The session shows the description as its status line; "bad server response" says little
+// about a service that answered with something other than HTTP.
+Error plainTransferError(Error error) {
+    if (error.domain == urlerror::kDomain && error.code == urlerror::kBadServerResponse) {
+        error.description = "The translation service did not answer with HTTP.";
+    }
+    return error;
+}
+
+}  // namespace
+
 TranslationClient::TranslationClient(std::shared_ptr<http::HttpSession> session)
     : session_(std::move(session)) {}
 
@@ -57,7 +70,7 @@ std::shared_ptr<TranslationTask> TranslationClient::translate(
         std::move(request).value(), dispatch::globalQueue(dispatch::Priority::userInitiated),
         [state, format](Result<http::HttpResponse> response) {
             if (!response) {
-                state->completion->deliver(response.error());
+                state->completion->deliver(plainTransferError(response.error()));
             } else {
                 state->completion->deliver(readTranslationReply(response.value(), format));
             }

@@ -19,7 +19,8 @@ struct TranslationConfig {
         anthropicMessages,  // messages: top-level system prompt, key header and version header
     };
 
-    // Full URL of the chat endpoint, path included; used exactly as stored, without trimming.
+    // Full URL of the chat endpoint, path included; stored as typed, used trimmed of White_Space
+    // at both ends (see TranslationEndpoint.h).
     std::string endpointURL;
     // May be empty for a server on the loopback interface.
     std::string apiKey;

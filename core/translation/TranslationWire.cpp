@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/translation/TranslationEndpoint.h"
 #include "core/translation/TranslationError.h"
-#include "platform/http/Url.h"
 #include "platform/json/JsonParse.h"
 #include "platform/text/Unicode.h"
 
@@ -17,11 +17,6 @@ using Json = nlohmann::json;
 constexpr int kMaxTokens = 256;
 constexpr double kTemperature = 0.1;
 constexpr std::size_t kExcerptBytes = 200;
-
-// A local model server needs no key; the host is compared exactly as written.
-bool isLoopbackHost(std::string_view host) {
-    return host == "127.0.0.1" || host == "localhost";
-}
 
 // The first 200 bytes when they are whole UTF-8, else nothing.
 std::string excerpt(const std::string& body) {
@@ -89,19 +84,20 @@ Result<http::HttpRequest> makeTranslationRequest(const TranslationConfig& config
                                                  std::string_view text, std::string_view sourceLang,
                                                  std::string_view targetLang,
                                                  std::chrono::milliseconds timeout) {
-    Result<http::ParsedUrl> url = http::parseUrl(config.endpointURL);
-    if (!url) {
-        return translationerror::missingEndpoint();
+    Result<TranslationEndpoint> endpoint = translationEndpoint(config.endpointURL);
+    if (!endpoint) {
+        return endpoint.error();
     }
-    if (!isLoopbackHost(url.value().host) && trimWhiteSpace(config.apiKey).empty()) {
+    if (!hasRequiredAPIKey(endpoint.value().parsed, config.apiKey)) {
         return translationerror::missingAPIKey();
     }
 
     const std::string prompt = translationSystemPrompt(sourceLang, targetLang);
     http::HttpRequest request;
     request.method = "POST";
-    request.url = config.endpointURL;
+    request.url = std::move(endpoint).value().url;
     request.timeout = timeout;
+    request.maxResponseBytes = kMaxReplyBytes;
     request.headers.emplace_back("Content-Type", "application/json");
     Json body;
     switch (config.wireFormat) {
@@ -139,7 +135,8 @@ Result<std::string> readTranslationReply(const http::HttpResponse& response,
     }
     Result<Json> parsed = parseJson(response.body);
     if (!parsed) {
-        return parsed.error();
+        // The parser's own text quotes the server's bytes, which need not be UTF-8.
+        return jsonerror::invalid("The translation service sent a reply that is not JSON.");
     }
     if (!parsed.value().is_object()) {
         return translationerror::emptyResponse();

@@ -20,17 +20,6 @@ AVSampleFormat sampleFormatOf(const AudioFormat& format) {
     return format.interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_FLTP;
 }
 
-// Mono from several channels is their plain mean (the library's default would weight them by
-// 0.707 and can clip); several channels from mono copy it. Other channel changes keep the
-// library's own matrix.
-int setExplicitMatrix(SwrContext* context, std::uint32_t in, std::uint32_t out) {
-    if (in == out || (in != 1 && out != 1)) {
-        return 0;
-    }
-    std::vector<double> matrix(std::size_t{in} * out, out == 1 ? 1.0 / in : 1.0);
-    return swr_set_matrix(context, matrix.data(), static_cast<int>(in));
-}
-
 std::vector<std::uint8_t*> planesAt(PcmBuffer& buffer, std::uint32_t frameOffset) {
     const std::size_t step = buffer.format().interleaved ? buffer.format().channelCount : 1;
     std::vector<std::uint8_t*> planes(buffer.planeCount());
@@ -75,7 +64,8 @@ Result<std::unique_ptr<AudioConverter>> AudioConverter::create(const AudioFormat
     if (status < 0 || !context) {
         return libraryError(status);
     }
-    if ((status = setExplicitMatrix(context.get(), input.channelCount, output.channelCount)) < 0 ||
+    if ((status = ffmpeg::setPlainMixMatrix(context.get(), static_cast<int>(input.channelCount),
+                                            static_cast<int>(output.channelCount))) < 0 ||
         (status = swr_init(context.get())) < 0) {
         return libraryError(status);
     }

@@ -1,5 +1,7 @@
 // Reads any audio file FFmpeg can demux and decode, delivering float planes at the file's own
-// rate and channel count.
+// rate and channel count (those of its stream header). Decoded frames may change rate, layout or
+// sample format part-way (an MP3 that switches from mono to stereo); each frame is checked and
+// converted into that one format.
 
 #include <algorithm>
 #include <cstring>
@@ -37,11 +39,13 @@ class FfmpegFileReader final : public AudioFile {
         }
     }
 
+    ~FfmpegFileReader() override { av_channel_layout_uninit(&converterLayout_); }
+
     Status setUp() {
         if (!packet_ || !frame_) {
             return audioError(AudioErrorCode::outOfMemory, "Out of memory reading audio.");
         }
-        return resetConverter();
+        return success();
     }
 
     const AudioFormat& fileFormat() const override { return processing_; }
@@ -62,9 +66,7 @@ class FfmpegFileReader final : public AudioFile {
                 return readError("Could not seek in the audio file", status);
             }
             avcodec_flush_buffers(decoder_.get());
-            if (Status reset = resetConverter(); !reset) {
-                return reset;
-            }
+            converter_.reset();
             for (auto& plane : pending_) {
                 plane.clear();
             }
@@ -130,17 +132,95 @@ class FfmpegFileReader final : public AudioFile {
   private:
     std::size_t pendingFrames() const { return pending_[0].size() - pendingOffset_; }
 
-    Status resetConverter() {
+    bool converterFits(const AVFrame& frame) const {
+        return converter_ && frame.format == converterSampleFormat_ &&
+               frame.sample_rate == converterRate_ &&
+               av_channel_layout_compare(&frame.ch_layout, &converterLayout_) == 0;
+    }
+
+    // A converter from the current frame's format to the processing format.
+    Status makeConverter() {
+        const AVFrame& frame = *frame_;
+        const int inChannels = frame.ch_layout.nb_channels;
+        const auto outChannels = static_cast<int>(processing_.channelCount);
+        const auto outRate = static_cast<int>(processing_.sampleRate);
+        if (inChannels <= 0 || frame.sample_rate <= 0) {
+            return audioError(AudioErrorCode::fileReadFailed,
+                              "The audio file holds a frame with no valid audio format.");
+        }
+        // Frames in the header's layout pass unchanged; a layout without channel order is
+        // mixed as the usual one for its channel count.
+        AVChannelLayout inLayout{};
+        AVChannelLayout outLayout{};
+        int status = av_channel_layout_copy(&inLayout, &frame.ch_layout);
+        if (status >= 0 && inLayout.order == AV_CHANNEL_ORDER_UNSPEC && inChannels != outChannels) {
+            av_channel_layout_uninit(&inLayout);
+            av_channel_layout_default(&inLayout, inChannels);
+        }
+        if (status >= 0) {
+            if (inChannels == outChannels) {
+                status = av_channel_layout_copy(&outLayout, &inLayout);
+            } else {
+                av_channel_layout_default(&outLayout, outChannels);
+            }
+        }
         SwrContext* raw = nullptr;
-        const int rate = decoder_->sample_rate;
-        int status =
-            swr_alloc_set_opts2(&raw, &decoder_->ch_layout, AV_SAMPLE_FMT_FLTP, rate,
-                                &decoder_->ch_layout, decoder_->sample_fmt, rate, 0, nullptr);
+        if (status >= 0) {
+            status = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLTP, outRate, &inLayout,
+                                         static_cast<AVSampleFormat>(frame.format),
+                                         frame.sample_rate, 0, nullptr);
+        }
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
         converter_.reset(raw);
-        if (status < 0 || (status = swr_init(raw)) < 0) {
+        if (status >= 0 && !raw) {
+            status = AVERROR(ENOMEM);
+        }
+        if (status < 0 || (status = ffmpeg::setPlainMixMatrix(raw, inChannels, outChannels)) < 0 ||
+            (status = swr_init(raw)) < 0 ||
+            (status = av_channel_layout_copy(&converterLayout_, &frame.ch_layout)) < 0) {
+            converter_.reset();
             return readError("Could not convert the file's samples", status);
         }
+        converterSampleFormat_ = frame.format;
+        converterRate_ = frame.sample_rate;
         return success();
+    }
+
+    // Converts `frames` input frames (none to collect what the converter still holds) onto the
+    // end of pending_.
+    Status convertOnto(const std::uint8_t** input, int frames) {
+        const int room = swr_get_out_samples(converter_.get(), frames);
+        if (room < 0) {
+            return readError("Could not convert the file's samples", room);
+        }
+        if (room == 0) {
+            return success();
+        }
+        const std::size_t start = pending_[0].size();
+        std::vector<std::uint8_t*> out(pending_.size());
+        for (std::size_t c = 0; c < pending_.size(); ++c) {
+            pending_[c].resize(start + static_cast<std::size_t>(room));
+            out[c] = reinterpret_cast<std::uint8_t*>(pending_[c].data() + start);
+        }
+        const int n = swr_convert(converter_.get(), out.data(), room, input, frames);
+        for (auto& plane : pending_) {
+            plane.resize(start + static_cast<std::size_t>(std::max(n, 0)));
+        }
+        if (n < 0) {
+            return readError("Could not convert the file's samples", n);
+        }
+        return success();
+    }
+
+    // Collects what a resampling converter still holds and drops the converter.
+    Status drainConverter() {
+        if (!converter_) {
+            return success();
+        }
+        Status drained = convertOnto(nullptr, 0);
+        converter_.reset();
+        return drained;
     }
 
     // Decodes the next frame into pending_ (which must be empty of unread frames); leaves it
@@ -161,13 +241,13 @@ class FfmpegFileReader final : public AudioFile {
                 continue;
             }
             if (status == AVERROR_EOF) {
-                return success();
+                return drainConverter();
             }
             if (status != AVERROR(EAGAIN)) {
                 return readError("Could not decode the audio file", status);
             }
             if (endOfFile_) {
-                return success();  // the decoder was already told the input ended
+                return drainConverter();  // the decoder was already told the input ended
             }
             status = av_read_frame(input_.get(), packet_.get());
             if (status == AVERROR_EOF) {
@@ -193,26 +273,19 @@ class FfmpegFileReader final : public AudioFile {
     }
 
     Status appendFrame() {
-        const int frames = frame_->nb_samples;
-        if (frames <= 0) {
+        if (frame_->nb_samples <= 0) {
             return success();
         }
-        for (auto& plane : pending_) {
-            plane.resize(static_cast<std::size_t>(frames));
+        if (!converterFits(*frame_)) {
+            if (Status drained = drainConverter(); !drained) {
+                return drained;
+            }
+            if (Status made = makeConverter(); !made) {
+                return made;
+            }
         }
-        std::vector<std::uint8_t*> out(pending_.size());
-        for (std::size_t c = 0; c < pending_.size(); ++c) {
-            out[c] = reinterpret_cast<std::uint8_t*>(pending_[c].data());
-        }
-        const int n = swr_convert(converter_.get(), out.data(), frames,
-                                  const_cast<const std::uint8_t**>(frame_->extended_data), frames);
-        if (n < 0) {
-            return readError("Could not convert the file's samples", n);
-        }
-        for (auto& plane : pending_) {
-            plane.resize(static_cast<std::size_t>(n));
-        }
-        return success();
+        return convertOnto(const_cast<const std::uint8_t**>(frame_->extended_data),
+                           frame_->nb_samples);
     }
 
     ffmpeg::InputContextPtr input_;
@@ -221,7 +294,10 @@ class FfmpegFileReader final : public AudioFile {
     AudioFormat processing_;
     ffmpeg::PacketPtr packet_;
     ffmpeg::FramePtr frame_;
-    ffmpeg::SwrPtr converter_;
+    ffmpeg::SwrPtr converter_;  // built for the frames of converterLayout_ and the two below
+    AVChannelLayout converterLayout_{};
+    int converterSampleFormat_ = AV_SAMPLE_FMT_NONE;
+    int converterRate_ = 0;
     std::vector<std::vector<float>> pending_;
     std::size_t pendingOffset_ = 0;
     std::int64_t length_ = 0;

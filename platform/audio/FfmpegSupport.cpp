@@ -1,6 +1,7 @@
 #include "platform/audio/FfmpegSupport.h"
 
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -19,6 +20,15 @@ std::string errorText(int code) {
         return "FFmpeg error " + std::to_string(code);
     }
     return text;
+}
+
+int setPlainMixMatrix(SwrContext* context, int inChannels, int outChannels) {
+    if (inChannels == outChannels || (inChannels != 1 && outChannels != 1)) {
+        return 0;
+    }
+    std::vector<double> matrix(static_cast<std::size_t>(inChannels) * outChannels,
+                               outChannels == 1 ? 1.0 / inChannels : 1.0);
+    return swr_set_matrix(context, matrix.data(), inChannels);
 }
 
 }  // namespace orvane::audio::ffmpeg

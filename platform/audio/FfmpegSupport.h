@@ -43,4 +43,9 @@ void quietLogging();
 // FFmpeg's text for a negative error code.
 std::string errorText(int code);
 
+// Mono from several channels as their plain mean (the library's default weights them by 0.707
+// and can clip), several channels from mono as copies of it; other channel changes keep the
+// library's own matrix. Call before swr_init; returns the library's status.
+int setPlainMixMatrix(SwrContext* context, int inChannels, int outChannels);
+
 }  // namespace orvane::audio::ffmpeg

@@ -3,6 +3,7 @@
 // threads.
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct HttpRequest {
     std::string body{};
     // Total time allowed for the whole exchange, connecting included.
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    // A reply body longer than this fails the request with urlerror::kDataLengthExceedsMaximum;
+    // the transfer stops there instead of holding a runaway reply in memory.
+    std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+
+    static constexpr std::size_t kDefaultMaxResponseBytes = std::size_t{1} << 20;
 };
 
 struct HttpResponse {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -74,6 +75,7 @@ struct HttpTask::State {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, HeaderListDeleter> headerList;
     HttpResponse response;
+    bool responseTooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -90,8 +92,26 @@ void finish(const StatePtr& state, Result<HttpResponse> result) {
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto* state = static_cast<HttpTask::State*>(context);
-    state->response.body.append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    if (bytes > state->request.maxResponseBytes - state->response.body.size()) {
+        state->responseTooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    state->response.body.append(data, bytes);
+    return bytes;
+}
+
+// Methods whose meaning anticipates a body: they announce even an empty one.
+bool expectsBody(std::string_view method) {
+    return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
@@ -166,11 +186,17 @@ Status configure(HttpTask::State& state) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+    // A declared length past the cap fails before the body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::size_t>(
+                         request.maxResponseBytes, std::numeric_limits<curl_off_t>::max())));
 
     if (request.method == "GET" && request.body.empty()) {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (request.body.empty() && !expectsBody(request.method)) {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     } else {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
@@ -182,7 +208,24 @@ Status configure(HttpTask::State& state) {
     return success();
 }
 
+// Whether the transfer got as far as a connection to the server.
+bool reachedServer(CURL* easy) {
+    char* address = nullptr;
+    return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address &&
+           *address != '\0';
+}
+
 Result<HttpResponse> outcome(HttpTask::State& state, CURLcode code) {
+    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && state.responseTooLarge)) {
+        return urlerror::make(urlerror::kDataLengthExceedsMaximum,
+                              "The server's reply is larger than the " +
+                                  sizeText(state.request.maxResponseBytes) + " allowed.");
+    }
+    // curl refuses a reply without an HTTP status line (HTTP/0.9) as an unsupported protocol,
+    // the same code as a URL it will not fetch; only the first has spoken to a server.
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && reachedServer(state.easy.get())) {
+        return urlerror::make(urlerror::kBadServerResponse, "The server did not answer with HTTP.");
+    }
     if (code != CURLE_OK) {
         return errorFromCurl(code, state.errorBuffer);
     }

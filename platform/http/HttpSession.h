@@ -30,8 +30,11 @@ class HttpTask {
 };
 
 // Only http and https are spoken, redirects are returned rather than followed, TLS peers are
-// verified, and no "Expect: 100-continue" round trip is made. A header value holding CR, LF or
-// NUL fails the request before anything is sent; an empty value is sent as an empty field.
+// verified, and no "Expect: 100-continue" round trip is made. GET, HEAD and any method other
+// than POST, PUT and PATCH go out without a body when theirs is empty (no Content-Length, no
+// Content-Type); a reply that is not HTTP fails with urlerror::kBadServerResponse. A header value
+// holding CR, LF or NUL fails the request before anything is sent; an empty value is sent as an
+// empty field.
 class HttpSession {
   public:
     using Completion = std::function<void(Result<HttpResponse>)>;

@@ -32,6 +32,7 @@ TEST(ConfigUsabilityTest, needsAHostAndAKeyUnlessTheHostIsLoopbackByName) {
         {"http://localhost:9/x", "", true},
         {"https://localhost", "", true},
         {" http://127.0.0.1:11434/v1/chat/completions \n", "", true},
+        {"\u00a0https://api.example.com/v1\u3000", "k", true},
         {"http://LOCALHOST/x", "", false},
         {"http://[::1]:11434/v1", "", false},
         {"http://[::1]:11434/v1", "k", true},

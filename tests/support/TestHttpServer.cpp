@@ -119,6 +119,9 @@ bool sendAll(int fd, std::string_view data) {
 }
 
 std::string responseText(const ScriptedReply& reply, bool head) {
+    if (reply.raw) {
+        return *reply.raw;
+    }
     std::string text =
         "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     text += "Content-Type: " + reply.contentType + "\r\n";

@@ -53,6 +53,9 @@ struct ScriptedReply {
     http::HttpHeaders headers{};         // further fields, e.g. {"Location", "/elsewhere"}
     std::chrono::milliseconds delay{0};  // waited before answering
     bool stall = false;  // answer only after releaseStalled(), or never if the server stops first
+    // Sent as it is in place of status line, header fields and body: a reply that is not HTTP,
+    // or one whose body has no Content-Length and ends with the connection.
+    std::optional<std::string> raw{};
 };
 
 class TestHttpServer {

@@ -184,6 +184,23 @@ TEST_F(TranslationClientTest, answersBlankTextAndBadEndpointsWithoutARequest) {
     EXPECT_EQ(server_.requestCount(), 0u);
 }
 
+TEST_F(TranslationClientTest, sendsToTheEndpointTrimmedOfWhiteSpace) {
+    // Regression: a stray space around the endpoint passed the settings check, so no hint
+    // showed, yet every line failed with "Invalid translation endpoint URL.".
+    server_.setDefaultReply({.body = openAIReply("ok")});
+    const std::string url = server_.url(kOpenAIPath);
+    for (const std::string& endpoint :
+         {" " + url, url + " ", "\t" + url + "\n", "\u00a0" + url + "\u3000"}) {
+        SCOPED_TRACE(::testing::PrintToString(endpoint));
+        const std::size_t before = server_.requestCount();
+        Result<std::string> result =
+            translate("Hello", {endpoint, "K", "m", WireFormat::openAICompatible});
+        ASSERT_TRUE(result.ok()) << result.error().description;
+        ASSERT_EQ(server_.requestCount(), before + 1);
+        EXPECT_EQ(server_.requests().back().target, kOpenAIPath);
+    }
+}
+
 TEST_F(TranslationClientTest, refusesAKeyWithALineBreakBeforeSending) {
     // Regression: a pasted key with a trailing newline passed the blank check and split the
     // request's header block.
@@ -272,15 +289,46 @@ TEST_F(TranslationClientTest, readsOnlyTheExpectedReplyShape) {
     }
 }
 
-TEST_F(TranslationClientTest, raisesTheParserErrorForABodyThatIsNotJson) {
-    for (const char* body : {"not json", "", "{\"choices\":"}) {
-        SCOPED_TRACE(body);
+TEST_F(TranslationClientTest, aBodyThatIsNotJsonIsAJsonErrorWithAPlainText) {
+    // Regression: the status line showed the parser's message quoting the server's raw bytes,
+    // which need not be UTF-8.
+    for (std::string body : {std::string("not json"), std::string(), std::string("{\"choices\":"),
+                             std::string("\xff\xfe<html>\xc3")}) {
+        SCOPED_TRACE(::testing::PrintToString(body));
         server_.enqueueReply({.body = body, .contentType = "text/plain"});
         Result<std::string> result = translate("Hello", config(WireFormat::openAICompatible));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().domain, jsonerror::kDomain);
         EXPECT_EQ(result.error().code, jsonerror::kInvalid);
+        EXPECT_EQ(result.error().description,
+                  "The translation service sent a reply that is not JSON.");
     }
+}
+
+TEST_F(TranslationClientTest, aReplyThatIsNotHttpSaysSo) {
+    // Regression: an answer without an HTTP status line was shown as "unsupported URL".
+    server_.enqueueReply({.raw = "\xff\xfe garbage\r\n"});
+    Result<std::string> result = translate("Hello", config(WireFormat::openAICompatible));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, urlerror::kDomain);
+    EXPECT_EQ(result.error().code, urlerror::kBadServerResponse);
+    EXPECT_EQ(result.error().description, "The translation service did not answer with HTTP.");
+}
+
+TEST_F(TranslationClientTest, refusesAReplyPastItsSizeLimitWithoutHoldingIt) {
+    // Regression: a 100 MB reply inside the time-out was read whole into memory.
+    const std::string padding(kMaxReplyBytes, ' ');
+    server_.enqueueReply({.body = openAIReply("ok") + padding});
+    Result<std::string> result = translate("Hello", config(WireFormat::openAICompatible));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, urlerror::kDomain);
+    EXPECT_EQ(result.error().code, urlerror::kDataLengthExceedsMaximum);
+    EXPECT_EQ(result.error().description, "The server's reply is larger than the 4 MiB allowed.");
+
+    server_.enqueueReply({.body = openAIReply("ok") + padding.substr(64)});  // fits
+    Result<std::string> fits = translate("Hello", config(WireFormat::openAICompatible));
+    ASSERT_TRUE(fits.ok()) << fits.error().description;
+    EXPECT_EQ(fits.value(), "ok");
 }
 
 TEST_F(TranslationClientTest, timesOutOnASilentServerAfterOneRequest) {

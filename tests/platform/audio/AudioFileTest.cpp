@@ -143,6 +143,68 @@ TEST(AudioFile, readsCommonFormatsMadeByFfmpeg) {
     }
 }
 
+TEST(AudioFile, readsAnMp3WhoseFramesChangeFormatPartWay) {
+    // Regression: the converter was set up from the first frame only, so an MP3 that switched
+    // from stereo to mono crashed the reader on its first mono frame (and other changes of
+    // layout or rate were read wrongly).
+    TemporaryFolder folder;
+    auto encode = [&](const char* name, int rate, int channels, int frequency) {
+        const auto path = folder / name;
+        const auto made = runShell(
+            "ffmpeg -v error -y -f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
+            ":duration=0.5:sample_rate=" + std::to_string(rate) + "' -ac " +
+            std::to_string(channels) + " -c:a libmp3lame -b:a 32k -write_xing 0 -id3v2_version 0 " +
+            shellQuoted(path));
+        EXPECT_EQ(made.exitStatus, 0);
+        return fileBytes(path);
+    };
+    struct Case {
+        const char* name;
+        int firstChannels;
+        int secondRate;
+        int secondChannels;
+    };
+    const Case cases[] = {
+        {"stereo-then-mono.mp3", 2, 16000, 1},
+        {"mono-then-stereo.mp3", 1, 16000, 2},
+        {"mono-then-22k.mp3", 1, 22050, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = encode("first.mp3", 16000, c.firstChannels, 440);
+        const auto second = encode("second.mp3", c.secondRate, c.secondChannels, 880);
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        const auto path = folder / c.name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+
+        auto opened = AudioFile::openForReading(path);
+        ASSERT_TRUE(opened.ok()) << opened.error().description;
+        // The stream header's format, whichever half it was probed from.
+        const AudioFormat format = opened.value()->processingFormat();
+        auto buffer = PcmBuffer::create(opened.value()->processingFormat(), 1000);
+        std::vector<float> all;
+        orvane::Status status = orvane::success();
+        while ((status = opened.value()->read(*buffer)).ok() && buffer->frameLength() > 0) {
+            all.insert(all.end(), buffer->plane(0), buffer->plane(0) + buffer->frameLength());
+        }
+        ASSERT_TRUE(status.ok()) << status.error().description;
+        // Both halves arrive at the header's rate: a second of audio and the encoders' delay
+        // and padding.
+        const double seconds = static_cast<double>(all.size()) / format.sampleRate;
+        EXPECT_GT(seconds, 1.0);
+        EXPECT_LT(seconds, 1.25);
+        float secondHalfPeak = 0;
+        for (std::size_t i = all.size() * 3 / 4; i < all.size(); ++i) {
+            secondHalfPeak = std::max(secondHalfPeak, std::fabs(all[i]));
+        }
+        // lavfi's sine has amplitude 1/8; as stereo each channel has it at -3 dB, which the
+        // first channel keeps whether it is read as it is or as the mean of the two.
+        EXPECT_NEAR(secondHalfPeak, c.secondChannels == 2 ? 0.125f * 0.7071f : 0.125f, 0.015f);
+    }
+}
+
 TEST(AudioFile, failsClearlyOnMissingOrBrokenFiles) {
     TemporaryFolder folder;
     EXPECT_FALSE(AudioFile::openForReading(folder / "absent.wav").ok());

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "platform/dispatch/SerialQueue.h"
@@ -62,6 +64,41 @@ class HttpSessionTest : public ::testing::Test {
     TestHttpServer server_;
 };
 
+// A completion queue that keeps what is posted to it until the test runs it.
+class HoldingQueue final : public dispatch::Queue {
+  public:
+    void async(dispatch::Task task) override {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        posted_.notify_all();
+    }
+    bool isCurrent() const override { return false; }
+    const std::string& label() const override { return label_; }
+
+    bool waitForTask() {
+        std::unique_lock lock(mutex_);
+        return posted_.wait_for(lock, 5s, [&] { return !tasks_.empty(); });
+    }
+    void runAll() {
+        std::vector<dispatch::Task> tasks;
+        {
+            std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) {
+            task();
+        }
+    }
+
+  private:
+    std::string label_ = "com.orvane.test-holding";
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::vector<dispatch::Task> tasks_;
+};
+
 int unusedLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -102,6 +139,82 @@ TEST_F(HttpSessionTest, sendsTheRequestAsGivenAndReturnsTheWholeResponse) {
     EXPECT_EQ(request.header("X-Empty"), "");  // sent, with an empty value
     EXPECT_EQ(request.header("Expect"), std::nullopt);
     EXPECT_EQ(completions_, 1);
+}
+
+TEST_F(HttpSessionTest, sendsAnEmptyBodyOnlyForMethodsThatExpectOne) {
+    // Regression: a DELETE went out as a POST body under a custom verb, carrying
+    // "Content-Type: application/x-www-form-urlencoded" and "Content-Length: 0".
+    struct Case {
+        const char* method;
+        std::optional<std::string> contentLength;
+    };
+    const Case cases[] = {
+        {"DELETE", std::nullopt},
+        {"OPTIONS", std::nullopt},
+        {"GET", std::nullopt},
+        {"POST", "0"},
+        {"PUT", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server_.url("/v1/events/id");
+        ASSERT_TRUE(exchange(request).ok());
+        const auto sent = server_.requests().back();
+        EXPECT_EQ(sent.method, c.method);
+        EXPECT_EQ(sent.header("Content-Length"), c.contentLength);
+        EXPECT_EQ(sent.header("Transfer-Encoding"), std::nullopt);
+        if (!c.contentLength) {
+            EXPECT_EQ(sent.header("Content-Type"), std::nullopt);
+        }
+        EXPECT_EQ(sent.body, "");
+    }
+}
+
+TEST_F(HttpSessionTest, failsAReplyLongerThanTheRequestAllows) {
+    // Regression: replies had no size limit; a 100 MB answer was held in memory whole.
+    const std::string limitSized(1000, 'x');
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"exactly the limit", {.body = limitSized}, true},
+        {"declared length past it", {.body = limitSized + "y"}, false},
+        {"no declared length, endless body",
+         {.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(4 << 20, 'z')},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.enqueueReply(c.reply);
+        HttpRequest request = post(server_.url("/big"));
+        request.maxResponseBytes = limitSized.size();
+        Result<HttpResponse> result = exchange(request);
+        if (c.fits) {
+            ASSERT_TRUE(result.ok()) << result.error().description;
+            EXPECT_EQ(result.value().body, limitSized);
+            continue;
+        }
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().domain, urlerror::kDomain);
+        EXPECT_EQ(result.error().code, urlerror::kDataLengthExceedsMaximum);
+        EXPECT_EQ(result.error().description,
+                  "The server's reply is larger than the 1000 bytes allowed.");
+    }
+    EXPECT_EQ(HttpRequest().maxResponseBytes, 1u << 20);  // every request has a limit
+}
+
+TEST_F(HttpSessionTest, aReplyThatIsNotHttpIsABadServerResponse) {
+    // Regression: curl's refusal of an HTTP/0.9 answer surfaced as "unsupported URL".
+    server_.enqueueReply({.raw = "SSH-2.0-OpenSSH_9.2\r\n"});
+    Result<HttpResponse> result = exchange(post(server_.url("/")));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, urlerror::kDomain);
+    EXPECT_EQ(result.error().code, urlerror::kBadServerResponse);
+    EXPECT_EQ(result.error().description, "The server did not answer with HTTP.");
 }
 
 TEST_F(HttpSessionTest, returnsARedirectWithoutFollowingIt) {
@@ -180,14 +293,16 @@ TEST_F(HttpSessionTest, cancelAbortsAStalledTransferAndClosesItsConnection) {
 
 TEST_F(HttpSessionTest, cancelBeforeTheCompletionRunsReportsCancelled) {
     // Regression: a reply that arrived just before cancel() was still delivered as a success.
-    auto task = start(post(server_.url("/fast")));
-    ASSERT_TRUE(server_.waitForRequests(1));
-    std::this_thread::sleep_for(50ms);  // let the reply arrive; the main queue is not drained
+    auto held = std::make_shared<HoldingQueue>();
+    std::optional<Result<HttpResponse>> result;
+    auto task = session_->send(post(server_.url("/fast")), held,
+                               [&](Result<HttpResponse> r) { result.emplace(std::move(r)); });
+    ASSERT_TRUE(held->waitForTask());  // the reply is in: its completion is posted, not run
     task->cancel();
-    Result<HttpResponse> result = wait();
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().code, urlerror::kCancelled);
-    EXPECT_EQ(completions_, 1);
+    held->runAll();
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().code, urlerror::kCancelled);
 }
 
 TEST_F(HttpSessionTest, destroyingTheSessionCancelsWhatIsInFlight) {

@@ -3,34 +3,43 @@
 #include <gtest/gtest.h>
 
 #include "core/telemetry/TelemetryEvent.h"
-#include "platform/http/Url.h"
 
 namespace orvane {
 namespace {
 
-TEST(ProviderPreset, rowsInChipOrderEachSlugEqualToItsId) {
+TEST(ProviderPreset, rowsInChipOrderWithTheirWholeEndpointAndModel) {
+    // Checks every field: a test of the scheme and slug alone let a wrong path or host through.
     using WireFormat = TranslationConfig::WireFormat;
+    struct Row {
+        const char* id;
+        const char* name;
+        const char* endpointURL;
+        const char* model;
+        WireFormat wireFormat;
+    };
+    const Row expected[] = {
+        {"deepseek", "DeepSeek", "https://api.deepseek.com/v1/chat/completions", "deepseek-chat",
+         WireFormat::openAICompatible},
+        {"openai", "OpenAI", "https://api.openai.com/v1/chat/completions", "gpt-4o-mini",
+         WireFormat::openAICompatible},
+        {"openrouter", "OpenRouter", "https://openrouter.ai/api/v1/chat/completions",
+         "google/gemini-2.5-flash", WireFormat::openAICompatible},
+        {"anthropic", "Claude", "https://api.anthropic.com/v1/messages", "claude-3-5-haiku-latest",
+         WireFormat::anthropicMessages},
+        {"ollama", "Local Ollama", "http://127.0.0.1:11434/v1/chat/completions", "qwen3:4b",
+         WireFormat::openAICompatible},
+    };
     const auto& rows = ProviderPreset::all();
-    const char* ids[] = {"deepseek", "openai", "openrouter", "anthropic", "ollama"};
-    const char* names[] = {"DeepSeek", "OpenAI", "OpenRouter", "Claude", "Local Ollama"};
-    const char* models[] = {"deepseek-chat", "gpt-4o-mini", "google/gemini-2.5-flash",
-                            "claude-3-5-haiku-latest", "qwen3:4b"};
-    ASSERT_EQ(rows.size(), std::size(ids));
+    ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].id, ids[i]);
-        EXPECT_EQ(rows[i].name, names[i]);
-        EXPECT_EQ(rows[i].model, models[i]);
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(rows[i].id, expected[i].id);
+        EXPECT_EQ(rows[i].name, expected[i].name);
+        EXPECT_EQ(rows[i].endpointURL, expected[i].endpointURL);
+        EXPECT_EQ(rows[i].model, expected[i].model);
+        EXPECT_EQ(rows[i].wireFormat, expected[i].wireFormat);
         EXPECT_EQ(providerPresetSlug(rows[i].endpointURL), rows[i].id);
-        EXPECT_EQ(rows[i].wireFormat,
-                  i == 3 ? WireFormat::anthropicMessages : WireFormat::openAICompatible);
-        auto url = http::parseUrl(rows[i].endpointURL);
-        ASSERT_TRUE(url.ok()) << rows[i].endpointURL;
-        EXPECT_EQ(url.value().scheme, i == 4 ? "http" : "https");
     }
-    auto local = http::parseUrl(rows[4].endpointURL).value();
-    EXPECT_EQ(local.host, "127.0.0.1");
-    EXPECT_EQ(local.port, 11434);
-    EXPECT_EQ(local.path, "/v1/chat/completions");
     // The translation client's built-in local configuration is the same server.
     const auto& ollama = TranslationConfig::ollamaLocalDefault();
     EXPECT_EQ(ollama.endpointURL, rows[4].endpointURL);
