@@ -110,8 +110,9 @@ void SessionController::setTargetLocaleID(std::string value) {
 
 void SessionController::setTranslationConfig(TranslationConfig value) {
     translationConfig_ = std::move(value);
-    notify(SessionProperty::translationConfig);
+    // Stored first, so observers see where the key went.
     persistConfig();
+    notify(SessionProperty::translationConfig);
     syncAPIKeyHintState();
     scheduleAPIConfigTelemetry();
 }

@@ -35,6 +35,10 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
   public:
     static constexpr const char* kAPIKeyHintText =
         "Add your API key (or Local Ollama) to enable live translation.";
+    // Shown beside the API key while the keyring refuses it.
+    static constexpr const char* kKeyringRefusedText =
+        "Could not save the API key to the keyring (it is locked or refused access); it is kept "
+        "for this session only.";
     static constexpr const char* kTestSentence =
         "Let's finalize the rollout timeline before Friday.";
     static constexpr const char* kTranscriptTitle = "Orvane Meeting Transcript";
@@ -102,6 +106,9 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     const std::vector<TranscriptSegment>& segments() const { return segments_; }
     double recordedAudioSeconds() const { return recordedAudioSeconds_; }
     bool hasRecordedAudio() const { return hasRecordedAudio_; }
+    // Whether the keyring refused the current API key, which then lives in memory only; changes
+    // with translationConfig.
+    bool apiKeyKeptForSessionOnly() const { return configStore_.keyNotSavedToKeyring(); }
 
     // Assignments. Each one notifies; those with side effects run them every time.
     void setIsRunning(bool value);

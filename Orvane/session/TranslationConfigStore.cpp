@@ -24,14 +24,26 @@ std::optional<TranslationConfig> TranslationConfigStore::load() {
         if (auto stored = keyring_->lookup(kKeyringAccount); stored.ok()) {
             keyringKey_ = stored.value().value_or("");
             loaded.apiKey = *keyringKey_;
+            currentHome_ = KeyHome::keyring;
+        } else {
+            // The key is unknown, not absent: it must survive this launch's edits.
+            noteKeyringFailure(stored.error());
+            currentHome_ = keyring_ ? KeyHome::keyring : KeyHome::file;
         }
     }
+    currentKey_ = loaded.apiKey;
     return loaded;
 }
 
 void TranslationConfigStore::save(const TranslationConfig& config) {
+    const KeyHome home = config.apiKey == currentKey_ ? placeUnchangedKey(config.apiKey)
+                                                      : placeChangedKey(config.apiKey);
+    currentKey_ = config.apiKey;
+    currentHome_ = home;
+    keyNotSaved_ = home == KeyHome::memory;
+
     TranslationConfig stored = config;
-    if (keepKeyInKeyring(config.apiKey)) {
+    if (home != KeyHome::file) {
         stored.apiKey.clear();
     }
     const std::string json = stored.toJsonText();
@@ -39,23 +51,44 @@ void TranslationConfigStore::save(const TranslationConfig& config) {
     (void)defaults_->setBytes(prefs::kTranslationConfig, defaults::Bytes(json.begin(), json.end()));
 }
 
-bool TranslationConfigStore::keepKeyInKeyring(const std::string& apiKey) {
+TranslationConfigStore::KeyHome TranslationConfigStore::placeChangedKey(const std::string& apiKey) {
     if (!keyring_) {
-        return false;
+        return KeyHome::file;
     }
     if (keyringKey_ == apiKey) {
-        return true;
+        return KeyHome::keyring;
     }
-    const Status written =
-        apiKey.empty() ? keyring_->remove(kKeyringAccount)
-                       : keyring_->store(kKeyringAccount, "Orvane translation API key", apiKey);
-    if (!written.ok()) {
-        // The keyring's old copy must not come back at the next launch over the file's key.
-        keyringKey_.reset();
-        return false;
+    const Status written = apiKey.empty() ? keyring_->remove(kKeyringAccount)
+                                          : keyring_->store(kKeyringAccount, kKeyringLabel, apiKey);
+    if (written.ok()) {
+        keyringKey_ = apiKey;
+        return KeyHome::keyring;
     }
-    keyringKey_ = apiKey;
-    return true;
+    keyringKey_.reset();
+    noteKeyringFailure(written.error());
+    // Into the file only when no keyring answers; a refusing one must not push it there.
+    return keyring_ ? KeyHome::memory : KeyHome::file;
+}
+
+TranslationConfigStore::KeyHome TranslationConfigStore::placeUnchangedKey(
+    const std::string& apiKey) {
+    // A key kept in the file while no keyring answered moves into one that does, once.
+    if (currentHome_ == KeyHome::file && !apiKey.empty() && keyring_ && !offeredFileKey_) {
+        offeredFileKey_ = true;
+        const Status written = keyring_->store(kKeyringAccount, kKeyringLabel, apiKey);
+        if (written.ok()) {
+            keyringKey_ = apiKey;
+            return KeyHome::keyring;
+        }
+        noteKeyringFailure(written.error());
+    }
+    return currentHome_;
+}
+
+void TranslationConfigStore::noteKeyringFailure(const Error& error) {
+    if (secrets::isUnreachable(error)) {
+        keyring_.reset();
+    }
 }
 
 }  // namespace orvane

@@ -140,6 +140,17 @@ QWidget* TranslationTab::makeFieldsCard() {
     rows->addWidget(settingRow(QStringLiteral("Wire Format"), wireFormatPicker_));
     rows->addWidget(rowDivider());
     rows->addWidget(settingRow(QStringLiteral("API Key"), apiKeyField_));
+    // Under the key while the keyring refuses it; refresh() shows or hides it.
+    keyringWarning_ =
+        new QLabel(literalText(QString::fromLatin1(SessionController::kKeyringRefusedText)));
+    keyringWarning_->setObjectName(QStringLiteral("keyringWarning"));
+    keyringWarning_->setWordWrap(true);
+    keyringWarning_->setFont(settingsFont(10.5, QFont::Normal));
+    QPalette colours = keyringWarning_->palette();
+    colours.setColor(QPalette::WindowText, palette::failureText());
+    keyringWarning_->setPalette(colours);
+    keyringWarning_->hide();
+    rows->addWidget(keyringWarning_);
     return card;
 }
 
@@ -221,6 +232,7 @@ void TranslationTab::refresh() {
     syncField(*endpointField_, config.endpointURL);
     syncField(*modelField_, config.model);
     syncField(*apiKeyField_, config.apiKey);
+    keyringWarning_->setHidden(!controller_->apiKeyKeptForSessionOnly());
     const int wireIndex = static_cast<int>(wireFormatIndex(config.wireFormat));
     if (wireFormatPicker_->currentIndex() != wireIndex) {
         const QSignalBlocker quiet(wireFormatPicker_);

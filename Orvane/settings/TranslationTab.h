@@ -1,8 +1,9 @@
 #pragma once
 // The "Translation API" tab: one chip per provider preset, the endpoint, model, wire-format and
-// masked API-key fields, and the live test with its result capsule. Every edit writes the whole
-// configuration through the controller's setter, on the user's action only; refresh() re-reads
-// the controller and writes nothing. GUI thread (the main queue) only.
+// masked API-key fields (with a warning while the keyring refuses the key), and the live test with
+// its result capsule. Every edit writes the whole configuration through the controller's setter, on
+// the user's action only; refresh() re-reads the controller and writes nothing. GUI thread (the
+// main queue) only.
 
 #include <QWidget>
 #include <memory>
@@ -46,6 +47,7 @@ class TranslationTab final : public QWidget {
     QLineEdit* modelField_ = nullptr;
     QComboBox* wireFormatPicker_ = nullptr;
     QLineEdit* apiKeyField_ = nullptr;
+    QLabel* keyringWarning_ = nullptr;
     QPushButton* testButton_ = nullptr;
     QFrame* resultCapsule_ = nullptr;
     QLabel* resultIcon_ = nullptr;

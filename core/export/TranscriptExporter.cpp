@@ -96,6 +96,49 @@ Error posixError(int code, const std::string& what, const std::filesystem::path&
                  what + " " + path.string() + ": " + std::strerror(code)};
 }
 
+// "Failed to package .docx archive." with the cause after it, as the other exports name theirs.
+Error packagingError(int zipStatus, const std::string& cause) {
+    std::string description = "Failed to package .docx archive.";
+    if (!cause.empty()) {
+        description += " " + cause;
+        if (description.back() != '.') {
+            description += '.';
+        }
+    }
+    return Error{TranscriptExporter::kExportErrorDomain, zipStatus, std::move(description)};
+}
+
+// zip's own account of a failure ("zip I/O error: No space left on device"), its lines joined,
+// with the hidden partial file named as the destination the user chose.
+std::string zipCause(const std::string& messages, const std::string& partial,
+                     const std::string& destination) {
+    constexpr int kMaxLines = 4;
+    std::string cause;
+    int lines = 0;
+    std::size_t start = 0;
+    while (start < messages.size() && lines < kMaxLines) {
+        std::size_t end = messages.find('\n', start);
+        if (end == std::string::npos) {
+            end = messages.size();
+        }
+        std::string line = messages.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        if (line.empty()) {
+            continue;
+        }
+        for (auto at = line.find(partial); at != std::string::npos;
+             at = line.find(partial, at + destination.size())) {
+            line.replace(at, partial.size(), destination);
+        }
+        cause += cause.empty() ? line : "; " + line;
+        ++lines;
+    }
+    return cause;
+}
+
 // Writes a part straight into the private working folder: no one else can see it there and it
 // lives only until zip has read it, so it needs neither a temporary name nor a flush to disk.
 Status writePart(const std::filesystem::path& file, std::string_view contents) {
@@ -178,21 +221,22 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     // zip updates an archive that already exists, so it always writes a fresh file; the
     // destination is replaced only when that file is complete.
     const auto partial = files::temporarySiblingPath(target);
+    std::string zipMessages;
     auto exit =
         process::run(zip, {"-q", "-r", partial.string(), "[Content_Types].xml", "_rels", "word"},
-                     {.workingDirectory = working.path});
+                     {.workingDirectory = working.path, .messages = &zipMessages});
     if (!exit) {
         return exit.error();
     }
     if (exit.value() != 0) {
         files::removeQuietly(partial);
-        return Error{TranscriptExporter::kExportErrorDomain, exit.value(),
-                     "Failed to package .docx archive."};
+        return packagingError(exit.value(),
+                              zipCause(zipMessages, partial.string(), target.string()));
     }
     struct stat info {};
     if (::stat(partial.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         files::removeQuietly(partial.string() + ".zip");
-        return Error{TranscriptExporter::kExportErrorDomain, 0, "Failed to package .docx archive."};
+        return packagingError(0, "zip wrote no archive at " + target.string());
     }
     return files::replaceWithCompleted(partial, target);
 }

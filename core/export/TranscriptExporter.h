@@ -33,7 +33,8 @@ class TranscriptExporter {
 
     // Writes the Word package to `destination`, replacing a file there only once the package is
     // complete. `startedAt` is not written into the document. Fails with the file or launch error,
-    // or with domain "OrvaneExport" and zip's exit status ("Failed to package .docx archive.").
+    // or with domain "OrvaneExport" and zip's exit status ("Failed to package .docx archive."
+    // followed by zip's own account of the cause).
     static Status writeDocx(const std::filesystem::path& destination, const std::string& title,
                             const std::vector<TranscriptSegment>& segments, Date startedAt);
 

@@ -71,6 +71,13 @@ Result<std::filesystem::path> absolutePath(const std::filesystem::path& file) {
     return absolute;
 }
 
+std::string lowercaseFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
 void report(const std::string& message) {
     std::fprintf(stderr, "Orvane: %s\n", message.c_str());
 }
@@ -100,7 +107,8 @@ Result<std::filesystem::path> JsonFileStore::defaultPath() {
 
 JsonFileStore::JsonFileStore() : JsonFileStore(open(defaultPath())) {}
 
-JsonFileStore::JsonFileStore(std::filesystem::path file) : JsonFileStore(open(absolutePath(file))) {}
+JsonFileStore::JsonFileStore(std::filesystem::path file)
+    : JsonFileStore(open(absolutePath(file))) {}
 
 JsonFileStore::JsonFileStore(Opened opened)
     : MemoryStore(std::move(opened.values)),
@@ -113,25 +121,44 @@ JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located)
         return {{}, {}, located.error()};
     }
     const std::filesystem::path file = std::move(located).value();
+    // A folder we may not write (another user's, say) still lets us read what it holds: only
+    // the writes are refused, and nothing in it is moved.
+    std::optional<Error> unwritable;
     if (auto folder = files::ensurePrivateDirectory(file.parent_path()); !folder) {
-        report("Preferences cannot be saved: " + folder.error().description);
-        return {file, {}, folder.error()};
+        unwritable =
+            Error{kErrorDomain, 4,
+                  "Preferences cannot be saved: " + lowercaseFirst(folder.error().description)};
     }
     std::string problem;
     auto text = files::readWholeFile(file);
     if (!text) {
         if (text.error().code == ENOENT) {
-            return {file, {}, std::nullopt};
+            if (unwritable) {
+                report(unwritable->description +
+                       ". Preferences start from defaults and changes "
+                       "last until Orvane quits.");
+            }
+            return {file, {}, std::move(unwritable)};
         }
         problem = text.error().description;
     } else {
         auto values = decode(text.value());
         if (values) {
-            return {file, std::move(values).value(), std::nullopt};
+            if (unwritable) {
+                report(unwritable->description + ". The preferences in " + file.string() +
+                       " are used as they are; changes last until Orvane quits.");
+            }
+            return {file, std::move(values).value(), std::move(unwritable)};
         }
         problem = "it is not a valid preferences file (" + values.error().description + ")";
     }
 
+    if (unwritable) {
+        report("Could not read the preferences file " + file.string() + ": " + problem +
+               ". It is left as it is, preferences start from defaults, and " +
+               lowercaseFirst(unwritable->description) + ".");
+        return {file, {}, std::move(unwritable)};
+    }
     const std::filesystem::path aside = asideName(file);
     std::error_code renameError;
     std::filesystem::rename(file, aside, renameError);

@@ -11,6 +11,10 @@
 // with a ".corrupt-<UTC time>" suffix, one message goes to standard error, and the store starts
 // empty. When even the rename fails, the store keeps its changes in memory only and every
 // change returns the reason.
+//
+// A folder that cannot be made private (another user's, a file in its place) is only read: the
+// file's values are used, nothing there is written or moved, one message goes to standard
+// error, and every change stays in memory and returns the reason.
 
 #include <filesystem>
 #include <optional>

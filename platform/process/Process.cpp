@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,29 @@ Result<int> run(const std::filesystem::path& executable, const std::vector<std::
             return launchError(status, executable);
         }
     }
+    // A file in memory takes the program's messages: it cannot fill up and block the program
+    // the way an unread pipe would.
+    struct MessageFile {
+        int fd = -1;
+        ~MessageFile() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } messageFile;
+    if (options.messages) {
+        messageFile.fd = ::memfd_create("orvane-messages", MFD_CLOEXEC);
+        if (messageFile.fd < 0) {
+            return launchError(errno, executable);
+        }
+        for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
+            if (const int status =
+                    posix_spawn_file_actions_adddup2(&fileActions.actions, messageFile.fd, target);
+                status != 0) {
+                return launchError(status, executable);
+            }
+        }
+    }
     std::vector<char*> argv;
     std::string name = executable.string();
     argv.push_back(name.data());
@@ -101,6 +125,21 @@ Result<int> run(const std::filesystem::path& executable, const std::vector<std::
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
             return launchError(errno, executable);
+        }
+    }
+    if (options.messages) {
+        options.messages->clear();
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(messageFile.fd, block, sizeof block, at);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            options.messages->append(block, static_cast<std::size_t>(got));
+            at += got;
         }
     }
     if (timedOut) {

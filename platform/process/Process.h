@@ -1,7 +1,8 @@
 #pragma once
 // Launching a helper program (zip, reference tools) directly with an argument vector, never
 // through a shell, and waiting for it. Any thread; the calling thread blocks until the program
-// exits (or until its time limit passes). Standard input, output and error are inherited.
+// exits (or until its time limit passes). Standard input is inherited, and so are standard
+// output and error unless the caller collects them.
 //
 //   auto status = process::run("/usr/bin/zip", {"-q", "-r", archive, "word"},
 //                              {.workingDirectory = folder});
@@ -23,6 +24,10 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> workingDirectory{};
     // How long the program may run; past it, it is killed and the run fails with ETIMEDOUT.
     std::optional<std::chrono::milliseconds> timeout{};
+    // When set, what the program writes to its standard output and error is kept here (for
+    // naming the cause of a failure; zip, for one, reports errors on standard output) instead of
+    // going to ours.
+    std::string* messages = nullptr;
 };
 
 // Runs `executable` (a path; no search of PATH) with `arguments` after its own name and waits

@@ -1,7 +1,12 @@
 #pragma once
 // KeyringSecretStore: a SecretStore in the desktop keyring through libsecret (the Secret
-// Service on the session D-Bus). Any thread; every call is a blocking D-Bus round trip.
+// Service on the session D-Bus). Any thread. Every call is a D-Bus round trip that the calling
+// thread waits for, but never longer than kCallTimeout: a bus that accepts connections and then
+// says nothing must not hang the program. After one time-out the store gives up on the keyring
+// for the rest of the process and every later call fails at once as unreachable.
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -11,8 +16,11 @@ namespace orvane::secrets {
 
 class KeyringSecretStore final : public SecretStore {
   public:
+    static constexpr std::chrono::milliseconds kCallTimeout{3000};
+
     // A store for the secrets of `schemaName` (such as "org.orvane.TranslationKey"), or nothing
-    // when no Secret Service answers on the session bus. The caller owns the result.
+    // when no Secret Service answers on the session bus within kCallTimeout. A keyring that
+    // answers but is locked still gives a store. The caller owns the result.
     static std::shared_ptr<KeyringSecretStore> connect(std::string schemaName);
 
     Result<std::optional<std::string>> lookup(std::string_view account) override;
@@ -26,6 +34,8 @@ class KeyringSecretStore final : public SecretStore {
 
   private:
     std::unique_ptr<Schema> schema_;
+    // Set by the first time-out: the keyring is not asked again.
+    std::atomic<bool> gaveUp_{false};
 };
 
 }  // namespace orvane::secrets

@@ -1,7 +1,8 @@
 #pragma once
 // SecretStore: secrets kept outside the preferences file, one per account name. Any thread may
-// call it; a call may block on the desktop keyring's D-Bus service, so the main thread calls it
-// only when a secret actually changes. Secrets are never logged and never part of an error text.
+// call it; a call may wait on the desktop keyring's D-Bus service (never longer than its own
+// short time limit), so the main thread calls it only at launch and when a secret changes.
+// Secrets are never logged and never part of an error text.
 
 #include <optional>
 #include <string>
@@ -11,8 +12,16 @@
 
 namespace orvane::secrets {
 
-// Errors of this layer carry this domain.
+// Errors of this layer carry this domain and one of the codes below.
 inline constexpr const char* kErrorDomain = "OrvaneSecrets";
+// No keyring answered: no Secret Service on the bus, the bus failed, or no reply in time.
+inline constexpr int kUnreachableCode = 1;
+// The keyring answered and refused: it is locked, its prompt was dismissed, access was denied.
+inline constexpr int kRefusedCode = 2;
+
+inline bool isUnreachable(const Error& error) {
+    return error.domain == kErrorDomain && error.code == kUnreachableCode;
+}
 
 class SecretStore {
   public:

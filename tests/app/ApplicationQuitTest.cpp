@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ShellCommand.h"
+#include "tests/support/SilentBus.h"
 #include "tests/support/TemporaryFolder.h"
 
 using orvane::testing::runShell;
@@ -27,4 +28,22 @@ TEST(ApplicationQuit, terminationBySignalRemovesTheRecordedAudio) {
                  "ls " +
                  dir + " | grep -c orvane-audio");
     EXPECT_EQ(run.output, "1\nstatus=0\n0\n");
+}
+
+// A session bus that accepts connections and never answers used to hang the start-up in the
+// keyring check, where SIGTERM was never handled: the check now gives up after a few seconds.
+TEST(ApplicationQuit, aSessionBusThatNeverAnswersDoesNotHangTheStartUp) {
+    orvane::testing::SilentBus bus;
+    ASSERT_TRUE(bus.listening());
+    TemporaryFolder folder("orvane-silent-bus-run");
+    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
+    const std::string dir = shellQuoted(folder.path());
+    auto run =
+        runShell("TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir +
+                 " DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(bus.address()) +
+                 " QT_QPA_PLATFORM=offscreen timeout 20 " + shellQuoted(orvane) +
+                 " 2>/dev/null & pid=$!; sleep 1; kill -TERM $pid; wait $pid; "
+                 "echo status=$?; ls " +
+                 dir + " | grep -c orvane-audio");
+    EXPECT_EQ(run.output, "status=0\n0\n");
 }

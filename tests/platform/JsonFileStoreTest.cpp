@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -199,6 +201,39 @@ TEST_F(JsonFileStoreTest, setsAsideAPathItCannotReadAsAFile) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
     ASSERT_TRUE(store.setString("orvane.pref.a", "fresh"));
     EXPECT_EQ(JsonFileStore(file_).getString("orvane.pref.a"), "fresh");
+}
+
+// A folder owned by someone else used to make a readable file be ignored entirely, so the
+// translation endpoint and key fell back to their defaults: it is read, and only writes refused.
+TEST_F(JsonFileStoreTest, readsAFolderOfAnotherUserButNeverWritesOrMovesAnythingThere) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a folder of another user needs root";
+    }
+    const std::string readable = "{\n  \"orvane.pref.a\": \"kept\"\n}\n";
+    for (const std::string& contents : {readable, std::string("{ not json")}) {
+        SCOPED_TRACE(contents);
+        fs::remove_all(folder_);
+        writeText(file_, contents);
+        ::chmod(folder_.c_str(), 0755);
+        ASSERT_EQ(::chown(folder_.c_str(), 65534, 65534), 0);
+
+        ::testing::internal::CaptureStderr();
+        JsonFileStore store(file_);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
+        EXPECT_NE(said.find("belongs to another user"), std::string::npos) << said;
+        EXPECT_EQ(store.getString("orvane.pref.a"),
+                  contents == readable ? std::optional<std::string>("kept") : std::nullopt);
+
+        const auto refused = store.setString("orvane.pref.b", "new");
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().description.find("belongs to another user"), std::string::npos);
+        EXPECT_EQ(store.getString("orvane.pref.b"), "new");
+        EXPECT_EQ(readText(file_), contents);
+        EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"preferences.json"});
+        EXPECT_EQ(modeOf(folder_), 0755u);
+    }
 }
 
 TEST_F(JsonFileStoreTest, reportsAFailedWriteAndKeepsTheValueInMemory) {

@@ -33,5 +33,18 @@ TEST(Process, stopsAProgramThatOutlivesItsTimeLimit) {
     EXPECT_EQ(hung.error().domain, "NSPOSIXErrorDomain");
 }
 
+TEST(Process, collectsTheProgramsMessagesWhenAsked) {
+    std::string said = "stale";
+    const auto failed = process::run("/bin/sh", {"-c", "echo one; printf 'two\\n' >&2; exit 2"},
+                                     {.messages = &said});
+    ASSERT_TRUE(failed.ok());
+    EXPECT_EQ(failed.value(), 2);
+    EXPECT_EQ(said, "one\ntwo\n");
+
+    const auto quiet = process::run("/bin/true", {}, {.messages = &said});
+    ASSERT_TRUE(quiet.ok());
+    EXPECT_EQ(said, "");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -153,12 +153,105 @@ TEST_F(SessionConfigTest, withAKeyringTheJsonKeepsAnEmptyKeyAndTheKeyringTheKey)
     EXPECT_EQ(keyring->lookup(TranslationConfigStore::kKeyringAccount).value(), std::nullopt);
 }
 
-TEST_F(SessionConfigTest, aKeyringThatRefusesTheKeyLeavesItInThePrivateFile) {
+// A lookup that failed at launch used to read as "no key", and the next edit of any field then
+// deleted the key from the keyring.
+TEST_F(SessionConfigTest, aFailedKeyringLookupAtLaunchLeavesTheStoredKeyAlone) {
+    using Failure = MemorySecretStore::Failure;
+    for (const Failure failure : {Failure::refused, Failure::unreachable}) {
+        SCOPED_TRACE(failure == Failure::refused ? "refused" : "unreachable");
+        keyring = std::make_shared<MemorySecretStore>();
+        makeController()->setTranslationConfig(usableConfig());
+        const int writes = keyring->writes();
+
+        keyring->failLookups(failure);
+        auto session = makeController();
+        EXPECT_EQ(session->translationConfig().apiKey, "");
+        auto renamed = usableConfig();
+        renamed.apiKey = "";
+        renamed.model = "deepseek-reasoner";
+        session->setTranslationConfig(renamed);
+        EXPECT_EQ(keyring->held(TranslationConfigStore::kKeyringAccount),
+                  std::optional<std::string>("sk-test"));
+        EXPECT_EQ(keyring->writes(), writes);
+        EXPECT_EQ(storedJson(*store).find("sk-"), std::string::npos);
+
+        keyring->failLookups(Failure::none);
+        EXPECT_EQ(makeController()->translationConfig().apiKey, "sk-test");
+    }
+}
+
+TEST_F(SessionConfigTest, aKeyTypedAfterAKeyringTimeOutGoesToTheFileForThatLaunch) {
     keyring = std::make_shared<MemorySecretStore>();
-    keyring->refuseWrites(true);
-    makeController()->setTranslationConfig(usableConfig());
-    EXPECT_NE(storedJson(*store).find(R"("apiKey":"sk-test")"), std::string::npos);
-    EXPECT_EQ(makeController()->translationConfig().apiKey, "sk-test");
+    keyring->failLookups(MemorySecretStore::Failure::unreachable);
+    (void)store->setBytes(prefs::kTranslationConfig, [] {
+        auto stored = usableConfig();
+        stored.apiKey = "";
+        const std::string json = stored.toJsonText();
+        return defaults::Bytes(json.begin(), json.end());
+    }());
+    auto session = makeController();
+    auto typed = usableConfig();
+    typed.apiKey = "sk-new";
+    session->setTranslationConfig(typed);
+    // No keyring answered this launch: the key is kept as if there were none.
+    EXPECT_EQ(keyring->writes(), 0);
+    EXPECT_EQ(keyring->lookups(), 1);
+    EXPECT_NE(storedJson(*store).find(R"("apiKey":"sk-new")"), std::string::npos);
+    EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
+}
+
+TEST_F(SessionConfigTest, aKeyringThatRefusesTheKeyKeepsItForThisSessionOnly) {
+    keyring = std::make_shared<MemorySecretStore>();
+    keyring->failWrites(MemorySecretStore::Failure::refused);
+    auto session = makeController();
+    int notified = 0;
+    auto subscription = session->subscribe([&](SessionProperty property) {
+        if (property == SessionProperty::translationConfig && session->apiKeyKeptForSessionOnly()) {
+            ++notified;
+        }
+    });
+    session->setTranslationConfig(usableConfig());
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
+    EXPECT_EQ(session->translationConfig().apiKey, "sk-test");
+    EXPECT_TRUE(session->hasUsableTranslationConfig());
+    auto renamed = usableConfig();
+    renamed.model = "deepseek-reasoner";
+    session->setTranslationConfig(renamed);
+    EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
+    EXPECT_EQ(storedJson(*store).find("sk-test"), std::string::npos);
+    EXPECT_EQ(keyring->writes(), 1);
+
+    // Once the keyring takes the key again the warning goes.
+    keyring->failWrites(MemorySecretStore::Failure::none);
+    renamed.apiKey = "sk-other";
+    session->setTranslationConfig(renamed);
+    EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
+    EXPECT_EQ(keyring->held(TranslationConfigStore::kKeyringAccount),
+              std::optional<std::string>("sk-other"));
+    EXPECT_EQ(storedJson(*store).find("sk-other"), std::string::npos);
+}
+
+TEST_F(SessionConfigTest, aKeyLeftInTheFileMovesIntoAKeyringThatTakesIt) {
+    makeController()->setTranslationConfig(usableConfig());  // no keyring at this launch
+    using Failure = MemorySecretStore::Failure;
+    for (const Failure failure : {Failure::refused, Failure::none}) {
+        SCOPED_TRACE(failure == Failure::refused ? "refused" : "taken");
+        keyring = std::make_shared<MemorySecretStore>();
+        keyring->failWrites(failure);
+        auto session = makeController();
+        EXPECT_EQ(session->translationConfig().apiKey, "sk-test");
+        auto renamed = usableConfig();
+        renamed.model = "deepseek-reasoner";
+        session->setTranslationConfig(renamed);
+        session->setTranslationConfig(usableConfig());
+        EXPECT_EQ(keyring->writes(), 1);  // offered once per launch
+        EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
+        // A refused key stays where it was; a taken one leaves the file.
+        EXPECT_EQ(storedJson(*store).find("sk-test") != std::string::npos,
+                  failure == Failure::refused);
+        EXPECT_EQ(makeController()->translationConfig().apiKey, "sk-test");
+    }
 }
 
 TEST_F(SessionConfigTest, undecodableStoredConfigGivesTheDefaultAndStaysUntilSaved) {

@@ -175,6 +175,21 @@ TEST_F(SettingsWindowTest, editsWriteTheWholeConfigurationAndChipsFollowTheEndpo
     EXPECT_EQ(key.text().toStdString(), TranslationConfig::ollamaLocalDefault().apiKey);
 }
 
+TEST_F(SettingsWindowTest, aKeyTheKeyringRefusesIsFlaggedBesideTheKeyField) {
+    keyring = std::make_shared<testing::MemorySecretStore>();
+    keyring->failWrites(testing::MemorySecretStore::Failure::refused);
+    open();
+    QLabel& warning = child<QLabel>("keyringWarning");
+    EXPECT_TRUE(warning.isHidden());
+    type(child<QLineEdit>("apiKeyField"), "sk");
+    EXPECT_FALSE(warning.isHidden());
+    EXPECT_EQ(warning.text().toStdString(), SessionController::kKeyringRefusedText);
+
+    keyring->failWrites(testing::MemorySecretStore::Failure::none);
+    type(child<QLineEdit>("apiKeyField"), "-1");
+    EXPECT_TRUE(warning.isHidden());
+}
+
 TEST_F(SettingsWindowTest, everyKeystrokeIsStoredButOnlyTheLastSendsTheConfigEvent) {
     makeController();
     controller->setTranslationConfig(usableConfig());

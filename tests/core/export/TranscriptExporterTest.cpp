@@ -169,18 +169,50 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
         std::filesystem::current_path(here);
         EXPECT_TRUE(std::filesystem::exists(folder / "-relative.docx"));
 
-        const auto missingFolder =
-            TranscriptExporter::writeDocx(folder / "absent" / "x.docx", "T", {}, kStart);
-        ASSERT_FALSE(missingFolder.ok());
-        EXPECT_EQ(missingFolder.error().domain, "OrvaneExport");
-        EXPECT_EQ(missingFolder.error().code, 15);
-        EXPECT_EQ(missingFolder.error().description, "Failed to package .docx archive.");
+        // Regression: every failure said only "Failed to package .docx archive.", whatever
+        // the cause; zip's own account of it now follows, naming the chosen destination.
+        std::ofstream(folder / "plain-file") << "x";
+        const struct {
+            std::filesystem::path destination;
+            const char* cause;
+        } unwritable[] = {
+            {folder / "absent" / "x.docx", "No such file or directory"},
+            {folder / "plain-file" / "x.docx", "Not a directory"},
+            {"/proc/orvane-export.docx", "No such file or directory"},
+        };
+        for (const auto& c : unwritable) {
+            const auto failed = TranscriptExporter::writeDocx(c.destination, "T", {}, kStart);
+            ASSERT_FALSE(failed.ok()) << c.destination;
+            EXPECT_EQ(failed.error().domain, "OrvaneExport");
+            EXPECT_EQ(failed.error().code, 15);
+            EXPECT_EQ(failed.error().description,
+                      "Failed to package .docx archive. zip I/O error: " + std::string(c.cause) +
+                          "; zip error: Could not create output file (" + c.destination.string() +
+                          ").");
+        }
+        std::filesystem::remove(folder / "plain-file");
 
         // A failed packing keeps the user's earlier file.
         const auto kept = TranscriptExporter::writeDocxForTesting(existing, "T", {}, "/bin/false");
         ASSERT_FALSE(kept.ok());
         EXPECT_EQ(kept.error().code, 1);
         EXPECT_EQ(runShell("unzip -tq " + shellQuoted(existing)).exitStatus, 0);
+
+        // A full disk, as zip reports it.
+        const auto fullDisk = folder / "full-disk-zip";
+        std::ofstream(fullDisk) << "#!/bin/sh\n"
+                                   "echo 'zip I/O error: No space left on device' >&2\n"
+                                   "echo 'zip error: Output file write failure (write error on "
+                                   "zip file)' >&2\nexit 14\n";
+        std::filesystem::permissions(fullDisk, std::filesystem::perms::owner_all);
+        const auto full = TranscriptExporter::writeDocxForTesting(existing, "T", {}, fullDisk);
+        ASSERT_FALSE(full.ok());
+        EXPECT_EQ(full.error().code, 14);
+        EXPECT_EQ(full.error().description,
+                  "Failed to package .docx archive. zip I/O error: No space left on device; zip "
+                  "error: Output file write failure (write error on zip file).");
+        EXPECT_EQ(runShell("unzip -tq " + shellQuoted(existing)).exitStatus, 0);
+        std::filesystem::remove(fullDisk);
 
         const auto unlaunchable =
             TranscriptExporter::writeDocxForTesting(existing, "T", {}, folder / "no-zip-here");

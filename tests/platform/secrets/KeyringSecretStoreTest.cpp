@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/ShellCommand.h"
+#include "tests/support/SilentBus.h"
 
 namespace orvane::secrets {
 namespace {
@@ -59,6 +61,29 @@ TEST(KeyringSecretStoreTest, reportsNoKeyringWithoutASessionBus) {
     } else {
         ::unsetenv("XDG_RUNTIME_DIR");
     }
+}
+
+// A session bus that accepts the connection and never answers used to hang the program at
+// start-up, before any window and deaf to SIGTERM: the keyring is given up after its time limit.
+TEST(KeyringSecretStoreTest, givesUpOnABusThatAcceptsAndNeverAnswers) {
+    testing::SilentBus bus;
+    ASSERT_TRUE(bus.listening());
+    const auto probe =
+        testing::runShell("DBUS_SESSION_BUS_ADDRESS=" + bus.address() + " timeout 30 " +
+                          testing::shellQuoted(ORVANE_KEYRING_PROBE));
+    ASSERT_EQ(probe.exitStatus, 0) << probe.output;
+    double seconds = 0;
+    char verdict[32] = {};
+    ASSERT_EQ(std::sscanf(probe.output.c_str(), "no %31s %lf", verdict, &seconds), 2)
+        << probe.output;
+    EXPECT_STREQ(verdict, "keyring");
+    EXPECT_LT(seconds, 5.0) << "the time limit is 3 s";
+}
+
+TEST(KeyringSecretStoreTest, theProbeFindsThePrivateKeyring) {
+    KEYRING_OR_SKIP();
+    const auto probe = testing::runShell(testing::shellQuoted(ORVANE_KEYRING_PROBE));
+    EXPECT_EQ(probe.output.rfind("keyring ", 0), 0u) << probe.output;
 }
 
 }  // namespace
