@@ -62,10 +62,7 @@ class SystemAudioTapTest : public ::testing::Test {
         ASSERT_TRUE(waker_->waitFlowing());
     }
     void TearDown() override {
-        if (tap_) {
-            tap_->stop();
-            waitForOurStreams(0);
-        }
+        stopTap();
         if (!previous_.empty()) {
             testing::pactl("set-default-sink " + previous_);
         }
@@ -75,8 +72,18 @@ class SystemAudioTapTest : public ::testing::Test {
         }
     }
 
+    void stopTap() {
+        if (tap_) {
+            tap_->stop();
+            waitForOurStreams(0);
+            tap_.reset();
+        }
+    }
+
+    // The callbacks write only to the fixture, which outlives whatever the tap still posts.
     std::shared_ptr<SystemAudioTap> makeTap(SilenceWatch::Clock clock = nullptr) {
         tap_ = SystemAudioTap::create(std::move(clock));
+        tap_->onLost = [this](SystemAudioTap::Status status) { lost_ = status; };
         tap_->onFormat = [this](const audio::AudioFormat& format) {
             std::lock_guard lock(captured_.mutex);
             captured_.formats.push_back(format);
@@ -117,6 +124,7 @@ class SystemAudioTapTest : public ::testing::Test {
     std::unique_ptr<testing::SinkWaker> waker_;
     std::string previous_;
     std::shared_ptr<SystemAudioTap> tap_;
+    std::optional<SystemAudioTap::Status> lost_;
     Captured captured_;
 };
 
@@ -199,8 +207,6 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     testing::SinkWaker awake(other.name());
     ASSERT_TRUE(awake.waitFlowing());
     auto tap = makeTap();
-    std::optional<SystemAudioTap::Status> lost;
-    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4800));
 
@@ -217,8 +223,10 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     testing::ForeignPlayer tone(other.name(), testing::sineSignal(440, 0.5f, 44100), 44100);
     EXPECT_TRUE(main_->runUntil([&] { return soundFromFirst(4410).size() == 4410; }, 10s));
     EXPECT_TRUE(tap->isRunningForTesting());
-    EXPECT_FALSE(lost.has_value());
+    EXPECT_FALSE(lost_.has_value());
     EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock and the tone's stream
+    // Before `other` goes: its removal would change the default output under a running tap.
+    stopTap();
 }
 
 TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsReported) {
@@ -232,15 +240,58 @@ TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsRepor
     }
     ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=lonely").empty());
     auto tap = makeTap();
-    std::optional<SystemAudioTap::Status> lost;
-    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4800));
     server.kill();
-    ASSERT_TRUE(main_->runUntil([&] { return lost.has_value(); }));
-    EXPECT_NE(*lost, 0);
+    ASSERT_TRUE(main_->runUntil([&] { return lost_.has_value(); }));
+    EXPECT_NE(*lost_, 0);
     EXPECT_FALSE(tap->isRunningForTesting());
     tap_.reset();
+}
+
+// Removing the default output can leave a server without a usable default for a moment (PipeWire
+// names "@DEFAULT_SINK@", a sink that does not exist, until it picks the next one). Losing the
+// capture then would end the meeting's transcript on unplugging headphones.
+TEST_F(SystemAudioTapTest, aRebuildWaitsOutAMissingDefaultOutputForABoundedTime) {
+    testing::PrivatePulseServer server;
+    ASSERT_TRUE(server.ok());
+    server.apply();
+    const std::string first = server.pactl("load-module module-null-sink sink_name=first");
+    ASSERT_FALSE(first.empty());
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4800));
+
+    // No output at all: the rebuild fails and waits on a timer (virtual time here).
+    server.pactl("unload-module " + first);
+    ASSERT_TRUE(main_->runUntil([&] { return main_->pendingTimers() > 0; }));
+    main_->advance(SystemAudioTap::kRebuildGrace / 2);
+    main_->runUntil([&] { return main_->pendingTimers() > 0; });
+    EXPECT_FALSE(lost_.has_value());
+
+    // An output appears within the grace: the tap follows it and goes on capturing.
+    ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=second rate=44100").empty());
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        std::lock_guard lock(captured_.mutex);
+        return captured_.formats.size() == 2;
+    }));
+    {
+        std::lock_guard lock(captured_.mutex);
+        EXPECT_EQ(captured_.formats[1], audio::AudioFormat::make(44100, 1, false).value());
+    }
+    ASSERT_TRUE(captureMore(4410));
+    EXPECT_FALSE(lost_.has_value());
+    EXPECT_TRUE(tap->isRunningForTesting());
+
+    // None appears: after the grace the loss is reported, with no output's status.
+    server.pactl("unload-module module-null-sink");
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        return lost_.has_value();
+    }));
+    EXPECT_EQ(*lost_, -1);
+    EXPECT_FALSE(tap->isRunningForTesting());
 }
 
 }  // namespace
