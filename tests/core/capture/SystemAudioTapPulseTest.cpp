@@ -51,20 +51,17 @@ class SystemAudioTapTest : public ::testing::Test {
     void SetUp() override {
         PULSE_FIXTURES_OR_SKIP();
         main_ = testing::ManualMainQueue::install();
-        previous_ = testing::pactl("get-default-sink");
-        if (!previous_.empty() && previous_.back() == '\n') {
-            previous_.pop_back();
-        }
+        previous_ = testing::defaultDevice("sink");
         sink_ = std::make_unique<testing::NullSink>("tap");
         ASSERT_TRUE(sink_->ok());
-        testing::pactl("set-default-sink " + sink_->name());
+        ASSERT_TRUE(testing::setDefaultDevice("sink", sink_->name()));
         waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
         ASSERT_TRUE(waker_->waitFlowing());
     }
     void TearDown() override {
         stopTap();
         if (!previous_.empty()) {
-            testing::pactl("set-default-sink " + previous_);
+            testing::setDefaultDevice("sink", previous_);
         }
         if (main_) {
             main_->runUntilIdle();
@@ -210,7 +207,7 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4800));
 
-    testing::pactl("set-default-sink " + other.name());
+    ASSERT_TRUE(testing::setDefaultDevice("sink", other.name()));
     ASSERT_TRUE(main_->runUntil([&] {
         std::lock_guard lock(captured_.mutex);
         return captured_.formats.size() == 2;
@@ -226,6 +223,28 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     EXPECT_FALSE(lost_.has_value());
     EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock and the tone's stream
     // Before `other` goes: its removal would change the default output under a running tap.
+    stopTap();
+}
+
+// Unplugging the headphones: the default output goes and the server falls back to another one
+// (PipeWire after a moment in which it names no real output).
+TEST_F(SystemAudioTapTest, removingTheDefaultOutputMovesTheTapToTheNextOne) {
+    auto headphones = std::make_unique<testing::NullSink>("tap_headphones", 44100);
+    ASSERT_TRUE(headphones->ok());
+    ASSERT_TRUE(testing::setDefaultDevice("sink", headphones->name()));
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4410));
+
+    headphones.reset();
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        std::lock_guard lock(captured_.mutex);
+        return captured_.formats.size() == 2 || lost_.has_value();
+    }));
+    EXPECT_FALSE(lost_.has_value());
+    ASSERT_TRUE(captureMore(4800));
+    EXPECT_TRUE(tap->isRunningForTesting());
     stopTap();
 }
 
