@@ -1,11 +1,15 @@
 // The orvane executable. With "--benchmark" among its arguments it runs the command-line
 // benchmark with no window and exits with its status; otherwise it starts the application.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "Orvane/session/SessionServices.h"
+#include "Orvane/shell/DisplayChoice.h"
 #include "Orvane/shell/OrvaneAppDelegate.h"
 #include "Orvane/shell/QtMainQueue.h"
 #include "Orvane/shell/TerminationSignals.h"
@@ -36,9 +40,41 @@ int runBenchmark(const std::vector<std::string>& args) {
     return status;
 }
 
+// Picks the window system before Qt starts; false when there is none to start on (Qt would
+// abort instead of saying why).
+bool prepareDisplay(orvane::shell::DisplayChoice choice) {
+    using orvane::shell::DisplayChoice;
+    switch (choice) {
+        case DisplayChoice::asChosen:
+            return true;
+        case DisplayChoice::x11:
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            return true;
+        case DisplayChoice::waylandOnly:
+            setenv("QT_QPA_PLATFORM", "wayland", 1);
+            return true;
+        case DisplayChoice::none:
+            std::fputs(orvane::shell::kNoDisplayMessage, stderr);
+            return false;
+    }
+    return false;
+}
+
+// Not modal: the bar works meanwhile, only without its place and its stay-on-top.
+void showWaylandOnlyNotice() {
+    auto* notice = new QMessageBox(QMessageBox::Information, "Orvane",
+                                   orvane::shell::kWaylandOnlyNotice, QMessageBox::Ok);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->show();
+}
+
 // The tray application: the shell runs on Qt's event loop until a quit, then the quit path
 // stops the session, sends the last usage events and deletes the recorded audio.
 int runApplication(int argc, char** argv) {
+    const auto display = orvane::shell::chooseDisplay(orvane::shell::DisplayEnvironment::current());
+    if (!prepareDisplay(display)) {
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(ORVANE_VERSION);
@@ -55,6 +91,9 @@ int runApplication(int argc, char** argv) {
     orvane::shell::OrvaneAppDelegate delegate(orvane::makeSessionDependencies(preferences),
                                               orvane::shell::ShellEnvironment::desktop());
     delegate.applicationDidFinishLaunching();
+    if (QGuiApplication::platformName().startsWith("wayland")) {
+        showWaylandOnlyNotice();
+    }
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     return status;

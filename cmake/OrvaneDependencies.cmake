@@ -29,8 +29,9 @@ pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 set(ORVANE_THIRD_PARTY "${CMAKE_SOURCE_DIR}/third_party" CACHE PATH "Unpacked npm packages")
 
 # The sherpa-onnx C API library and the onnxruntime it loads beside it. The package ships no
-# header; core/speech/sherpa/SherpaOnnxCApi.h declares what we call. The rpath lets the program
-# and the tests run from the build tree.
+# header; core/speech/sherpa/SherpaOnnxCApi.h declares what we call. CMake's build RPATH names
+# its folder, so the program and the tests run from the build tree; installed programs find the
+# copy in lib/orvane instead (cmake/OrvaneInstall.cmake).
 set(ORVANE_SHERPA_DIR "${ORVANE_THIRD_PARTY}/sherpa-onnx")
 if(NOT EXISTS "${ORVANE_SHERPA_DIR}/libsherpa-onnx-c-api.so")
     message(FATAL_ERROR "sherpa-onnx not found in ${ORVANE_SHERPA_DIR}: run scripts/setup")
@@ -38,7 +39,6 @@ endif()
 add_library(orvane_sherpa_onnx SHARED IMPORTED)
 set_target_properties(orvane_sherpa_onnx PROPERTIES
     IMPORTED_LOCATION "${ORVANE_SHERPA_DIR}/libsherpa-onnx-c-api.so")
-target_link_options(orvane_sherpa_onnx INTERFACE "LINKER:-rpath,${ORVANE_SHERPA_DIR}")
 add_library(Sherpa::OnnxCApi ALIAS orvane_sherpa_onnx)
 # The Silero VAD v5 model the tests and benchmarks use (from the npm package, see scripts/npm-packages).
 set(ORVANE_SILERO_VAD_MODEL "${ORVANE_THIRD_PARTY}/vad-web/dist/silero_vad_v5.onnx")

@@ -8,6 +8,7 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Semaphore.h"
+#include "platform/dispatch/Timer.h"
 #include "platform/pulse/PulseAudioTap.h"
 
 namespace orvane {
@@ -51,6 +52,7 @@ SystemAudioTap::~SystemAudioTap() {
 }
 
 void SystemAudioTap::start(Completion completion) {
+    stopRequested_ = false;
     queue_->async([self = shared_from_this(), completion = std::move(completion)]() mutable {
         self->watch_.reset();
         const Status status = self->build();
@@ -66,7 +68,12 @@ void SystemAudioTap::start(Completion completion) {
 }
 
 void SystemAudioTap::stop() {
+    stopRequested_ = true;
     queue_->async([self = shared_from_this()] {
+        if (self->retry_) {
+            self->retry_->cancel();
+            self->retry_.reset();
+        }
         self->running_ = false;
         self->watch_.markStopped();
         self->listening_ = false;
@@ -113,7 +120,7 @@ SystemAudioTap::Status SystemAudioTap::build() {
         return kNoFormat;
     }
 
-    if (onFormat) {
+    if (onFormat && !stopRequested_) {
         syncOnMain([this, &monoFormat] {
             if (onFormat) {
                 onFormat(monoFormat.value());
@@ -138,17 +145,44 @@ void SystemAudioTap::teardown() {
     device_.reset();
 }
 
+bool SystemAudioTap::rebuildWanted() const {
+    return listening_ && running_ && !stopRequested_ && !watch_.stopped();
+}
+
 void SystemAudioTap::rebuildAfterChange(std::uint64_t generation) {
-    if (generation != generation_ || !listening_ || !running_ || watch_.stopped()) {
+    if (generation != generation_ || !rebuildWanted()) {
         return;
     }
+    tryRebuild(dispatch::now() + kRebuildGrace);
+}
+
+// An attempt that reached the server but found no usable output is tried again from a timer on
+// the tap's queue, so nothing waits meanwhile; a newer change or stop() makes it moot. A server
+// that cannot be reached is reported at once.
+void SystemAudioTap::tryRebuild(dispatch::TimePoint giveUpAt) {
+    retry_.reset();
     teardown();
     const Status status = build();
     if (status == 0) {
         return;
     }
-    running_ = false;
+    const bool reachedServer = device_ != nullptr;
     teardown();
+    if (stopRequested_) {
+        return;
+    }
+    if (reachedServer && dispatch::now() < giveUpAt) {
+        std::weak_ptr<SystemAudioTap> weak = weak_from_this();
+        const std::uint64_t attempt = generation_;
+        retry_ = dispatch::Timer::oneShot(queue_, kRebuildRetryInterval, [weak, attempt, giveUpAt] {
+            auto self = weak.lock();
+            if (self && attempt == self->generation_ && self->rebuildWanted()) {
+                self->tryRebuild(giveUpAt);
+            }
+        });
+        return;
+    }
+    running_ = false;
     deliverOnMain([status](SystemAudioTap& tap) {
         if (tap.onLost) {
             tap.onLost(status);

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/PcmBuffer.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/Timer.h"
 
 namespace orvane {
 namespace pulse {
@@ -27,7 +29,7 @@ class PulseAudioTap;
 }
 
 class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap> {
-public:
+  public:
     using Status = std::int32_t;  // 0 runs; -1 no format or default output; else the server's
     using Completion = std::function<void(Status)>;
 
@@ -39,25 +41,34 @@ public:
     std::function<void(const audio::AudioFormat&)> onFormat;
     // Each mono buffer, on the capture thread; may be replaced while the tap runs.
     CallbackHolder<void(const std::shared_ptr<audio::PcmBuffer>&)> onBuffer;
-    // A rebuild after a change of default output failed, or the sound server went away.
+    // A rebuild after a change of default output kept failing for kRebuildGrace, or the sound
+    // server went away.
     std::function<void(Status)> onLost;
     // The input stayed exactly zero for 3 s while another process played.
     std::function<void()> onSilentPermissionHint;
     // Sound arrived after the hint.
     std::function<void()> onSoundRecovered;
 
+    // How long a rebuild keeps trying: a server may briefly name a default output that does not
+    // exist (PipeWire does while it picks the next one after an output is removed).
+    static constexpr std::chrono::milliseconds kRebuildGrace{1000};
+    static constexpr std::chrono::milliseconds kRebuildRetryInterval{50};
+
     // Builds the capture and calls `completion` with the status on the main queue.
     void start(Completion completion);
-    // Tears the capture down. The callbacks stay set.
+    // Tears the capture down. The callbacks stay set; from the call on, no rebuild starts and
+    // none reaches the main queue (one under way finishes).
     void stop();
 
     bool isRunningForTesting() const { return running_; }
 
-private:
+  private:
     explicit SystemAudioTap(SilenceWatch::Clock clock);
     Status build();
     void teardown();
     void rebuildAfterChange(std::uint64_t generation);
+    void tryRebuild(dispatch::TimePoint giveUpAt);
+    bool rebuildWanted() const;
     void ioCycle(const float* samples, std::uint32_t frames, const audio::AudioFormat& tapFormat,
                  const audio::AudioFormat& monoFormat);
     void checkPermission();
@@ -69,7 +80,10 @@ private:
     std::unique_ptr<pulse::PulseAudioTap> device_;
     bool listening_ = false;
     std::uint64_t generation_ = 0;
+    std::shared_ptr<dispatch::Timer> retry_;
     std::atomic<bool> running_{false};
+    // Set by stop() at once, before its work reaches the queue.
+    std::atomic<bool> stopRequested_{false};
 };
 
 }  // namespace orvane

@@ -63,13 +63,10 @@ class SessionPipelineTest : public ::testing::Test {
     void SetUp() override {
         PULSE_FIXTURES_OR_SKIP();
         main_ = testing::ManualMainQueue::install();
-        previousSink_ = testing::pactl("get-default-sink");
-        while (!previousSink_.empty() && previousSink_.back() == '\n') {
-            previousSink_.pop_back();
-        }
+        previousSink_ = testing::defaultDevice("sink");
         sink_ = std::make_unique<testing::NullSink>("pipeline");
         ASSERT_TRUE(sink_->ok());
-        testing::pactl("set-default-sink " + sink_->name());
+        ASSERT_TRUE(testing::setDefaultDevice("sink", sink_->name()));
         waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
         ASSERT_TRUE(waker_->waitFlowing());
         clip_ = testing::makeSpokenClip(folder_.path() / "sentence.wav", testing::kSpokenSentence,
@@ -86,7 +83,7 @@ class SessionPipelineTest : public ::testing::Test {
             controller_.reset();
         }
         if (!previousSink_.empty()) {
-            testing::pactl("set-default-sink " + previousSink_);
+            testing::setDefaultDevice("sink", previousSink_);
         }
         if (main_) {
             main_->runUntilIdle();

@@ -49,6 +49,25 @@ int ourRecordStreams() {
     return count;
 }
 
+std::string defaultDevice(const std::string& kind) {
+    std::string name = pactl("get-default-" + kind);
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) {
+        name.pop_back();
+    }
+    return name;
+}
+
+bool setDefaultDevice(const std::string& kind, const std::string& name) {
+    pactl("set-default-" + kind + " " + name);
+    for (int i = 0; i < 250; ++i) {
+        if (defaultDevice(kind) == name) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 PulseModule::PulseModule(const std::string& name, const std::string& arguments) {
     const std::string out = pactl("load-module " + name + " " + arguments);
     if (!out.empty()) {

@@ -40,6 +40,12 @@ nlohmann::json pactlList(const std::string& what);
 // The source outputs (record streams) that this process holds on the server.
 int ourRecordStreams();
 
+// The server's default "sink" or "source" (`kind`), by name.
+std::string defaultDevice(const std::string& kind);
+// Makes `name` the default `kind` and waits (real time, up to 5 s) until the server reports it:
+// PipeWire can still report the previous default for a moment after the change.
+bool setDefaultDevice(const std::string& kind, const std::string& name);
+
 // A server module loaded for one test, unloaded when this object goes.
 class PulseModule {
   public:

@@ -46,19 +46,17 @@ bool isExecutable(const fs::path& path) {
     return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The helper installed beside the running program, else the one this build made.
+// The helper that came with the running program; none when it is missing.
 std::optional<fs::path> packCheckHelper() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const fs::path beside = self.parent_path() / kPackCheckProgramName;
-        if (isExecutable(beside)) {
-            return beside;
-        }
+    if (error) {
+        return std::nullopt;
     }
-    const fs::path built = ORVANE_PACK_CHECK_PATH;
-    if (isExecutable(built)) {
-        return built;
+    for (const fs::path& candidate : packCheckHelperCandidates(self)) {
+        if (isExecutable(candidate)) {
+            return candidate;
+        }
     }
     return std::nullopt;
 }

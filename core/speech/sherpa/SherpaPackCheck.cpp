@@ -66,6 +66,13 @@ std::vector<std::string> packCheckArguments(PackPart part, const SherpaPackAMode
             language};
 }
 
+std::vector<std::filesystem::path> packCheckHelperCandidates(
+    const std::filesystem::path& executable) {
+    const std::filesystem::path folder = executable.parent_path();
+    return {folder / kPackCheckProgramName,
+            (folder / ".." / "libexec" / "orvane" / kPackCheckProgramName).lexically_normal()};
+}
+
 int runPackCheck(int argc, char** argv) {
     int32_t numThreads = 0;
     if (argc != 7 || (argv[1] != kRecognizerPart && argv[1] != kDetectorPart) ||

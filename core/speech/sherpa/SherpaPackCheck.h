@@ -9,6 +9,7 @@
 // signal's, or the one the library ended it with) when it did not.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 namespace orvane::sherpa {
 
 inline constexpr const char* kPackCheckProgramName = "orvane-pack-check";
+
+// Where the helper may be for a program at `executable`, in the order looked at: beside it (the
+// build tree) and in ../libexec/orvane/ (an installed program).
+std::vector<std::filesystem::path> packCheckHelperCandidates(
+    const std::filesystem::path& executable);
 
 enum class PackPart { recognizer, detector };
 

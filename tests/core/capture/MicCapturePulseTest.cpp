@@ -15,7 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A pipe source as the default input for one test; the previous default comes back after.
+// A pipe source as the default input for one test; the previous default comes back after. It
+// runs at 48 kHz, the rate PipeWire's graph runs at, so that no server resamples what it plays.
 class MicCaptureTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -24,17 +25,14 @@ class MicCaptureTest : public ::testing::Test {
         source_ = "orvane_mic_" + std::to_string(getpid());
         module_ = std::make_unique<testing::PulseModule>(
             "module-pipe-source", "source_name=" + source_ + " file=" + fifo_ +
-                                      " format=float32le rate=16000 channels=1");
+                                      " format=float32le rate=48000 channels=1");
         ASSERT_TRUE(module_->ok());
-        previous_ = testing::pactl("get-default-source");
-        if (!previous_.empty() && previous_.back() == '\n') {
-            previous_.pop_back();
-        }
-        testing::pactl("set-default-source " + source_);
+        previous_ = testing::defaultDevice("source");
+        ASSERT_TRUE(testing::setDefaultDevice("source", source_));
     }
     void TearDown() override {
         if (!previous_.empty()) {
-            testing::pactl("set-default-source " + previous_);
+            testing::setDefaultDevice("source", previous_);
         }
         module_.reset();
     }
@@ -74,10 +72,13 @@ TEST_F(MicCaptureTest, deliversWhatTheInputPlaysBitExactInItsOwnFormat) {
     for (std::size_t i = 0; i < ramp.size(); ++i) {
         ramp[i] = static_cast<float>(i + 1) / (1 << 20);
     }
+    // Silence after the ramp: PipeWire's pipe source holds back a last partial chunk.
+    std::vector<float> played = ramp;
+    played.resize(ramp.size() + 48000, 0.0f);
     const int fd = open(fifo_.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, ramp.data(), ramp.size() * sizeof(float)),
-              static_cast<ssize_t>(ramp.size() * sizeof(float)));
+    ASSERT_EQ(write(fd, played.data(), played.size() * sizeof(float)),
+              static_cast<ssize_t>(played.size() * sizeof(float)));
     close(fd);
 
     bool complete = false;
@@ -93,7 +94,7 @@ TEST_F(MicCaptureTest, deliversWhatTheInputPlaysBitExactInItsOwnFormat) {
     auto first = std::find(captured.begin(), captured.end(), ramp[0]);
     EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), first));
     ASSERT_FALSE(formats.empty());
-    EXPECT_EQ(formats.front().sampleRate, 16000);
+    EXPECT_EQ(formats.front().sampleRate, 48000);
     EXPECT_EQ(formats.front().channelCount, 1u);
 }
 
@@ -112,7 +113,7 @@ TEST_F(MicCaptureTest, secondStartLeavesOneStreamAndStopLeavesNone) {
 TEST_F(MicCaptureTest, refusesAMonitorOfAnOutputAndLeavesNothingRunning) {
     testing::NullSink sink("mic_monitor");
     ASSERT_TRUE(sink.ok());
-    testing::pactl("set-default-source " + sink.name() + ".monitor");
+    ASSERT_TRUE(testing::setDefaultDevice("source", sink.name() + ".monitor"));
     auto mic = MicCapture::create();
     Status started = mic->start();
     ASSERT_FALSE(started);

@@ -51,23 +51,17 @@ class SystemAudioTapTest : public ::testing::Test {
     void SetUp() override {
         PULSE_FIXTURES_OR_SKIP();
         main_ = testing::ManualMainQueue::install();
-        previous_ = testing::pactl("get-default-sink");
-        if (!previous_.empty() && previous_.back() == '\n') {
-            previous_.pop_back();
-        }
+        previous_ = testing::defaultDevice("sink");
         sink_ = std::make_unique<testing::NullSink>("tap");
         ASSERT_TRUE(sink_->ok());
-        testing::pactl("set-default-sink " + sink_->name());
+        ASSERT_TRUE(testing::setDefaultDevice("sink", sink_->name()));
         waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
         ASSERT_TRUE(waker_->waitFlowing());
     }
     void TearDown() override {
-        if (tap_) {
-            tap_->stop();
-            waitForOurStreams(0);
-        }
+        stopTap();
         if (!previous_.empty()) {
-            testing::pactl("set-default-sink " + previous_);
+            testing::setDefaultDevice("sink", previous_);
         }
         if (main_) {
             main_->runUntilIdle();
@@ -75,8 +69,18 @@ class SystemAudioTapTest : public ::testing::Test {
         }
     }
 
+    void stopTap() {
+        if (tap_) {
+            tap_->stop();
+            waitForOurStreams(0);
+            tap_.reset();
+        }
+    }
+
+    // The callbacks write only to the fixture, which outlives whatever the tap still posts.
     std::shared_ptr<SystemAudioTap> makeTap(SilenceWatch::Clock clock = nullptr) {
         tap_ = SystemAudioTap::create(std::move(clock));
+        tap_->onLost = [this](SystemAudioTap::Status status) { lost_ = status; };
         tap_->onFormat = [this](const audio::AudioFormat& format) {
             std::lock_guard lock(captured_.mutex);
             captured_.formats.push_back(format);
@@ -117,6 +121,7 @@ class SystemAudioTapTest : public ::testing::Test {
     std::unique_ptr<testing::SinkWaker> waker_;
     std::string previous_;
     std::shared_ptr<SystemAudioTap> tap_;
+    std::optional<SystemAudioTap::Status> lost_;
     Captured captured_;
 };
 
@@ -199,12 +204,10 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     testing::SinkWaker awake(other.name());
     ASSERT_TRUE(awake.waitFlowing());
     auto tap = makeTap();
-    std::optional<SystemAudioTap::Status> lost;
-    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4800));
 
-    testing::pactl("set-default-sink " + other.name());
+    ASSERT_TRUE(testing::setDefaultDevice("sink", other.name()));
     ASSERT_TRUE(main_->runUntil([&] {
         std::lock_guard lock(captured_.mutex);
         return captured_.formats.size() == 2;
@@ -217,8 +220,32 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     testing::ForeignPlayer tone(other.name(), testing::sineSignal(440, 0.5f, 44100), 44100);
     EXPECT_TRUE(main_->runUntil([&] { return soundFromFirst(4410).size() == 4410; }, 10s));
     EXPECT_TRUE(tap->isRunningForTesting());
-    EXPECT_FALSE(lost.has_value());
+    EXPECT_FALSE(lost_.has_value());
     EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock and the tone's stream
+    // Before `other` goes: its removal would change the default output under a running tap.
+    stopTap();
+}
+
+// Unplugging the headphones: the default output goes and the server falls back to another one
+// (PipeWire after a moment in which it names no real output).
+TEST_F(SystemAudioTapTest, removingTheDefaultOutputMovesTheTapToTheNextOne) {
+    auto headphones = std::make_unique<testing::NullSink>("tap_headphones", 44100);
+    ASSERT_TRUE(headphones->ok());
+    ASSERT_TRUE(testing::setDefaultDevice("sink", headphones->name()));
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4410));
+
+    headphones.reset();
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        std::lock_guard lock(captured_.mutex);
+        return captured_.formats.size() == 2 || lost_.has_value();
+    }));
+    EXPECT_FALSE(lost_.has_value());
+    ASSERT_TRUE(captureMore(4800));
+    EXPECT_TRUE(tap->isRunningForTesting());
+    stopTap();
 }
 
 TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsReported) {
@@ -232,15 +259,58 @@ TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsRepor
     }
     ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=lonely").empty());
     auto tap = makeTap();
-    std::optional<SystemAudioTap::Status> lost;
-    tap->onLost = [&](SystemAudioTap::Status status) { lost = status; };
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4800));
     server.kill();
-    ASSERT_TRUE(main_->runUntil([&] { return lost.has_value(); }));
-    EXPECT_NE(*lost, 0);
+    ASSERT_TRUE(main_->runUntil([&] { return lost_.has_value(); }));
+    EXPECT_NE(*lost_, 0);
     EXPECT_FALSE(tap->isRunningForTesting());
     tap_.reset();
+}
+
+// Removing the default output can leave a server without a usable default for a moment (PipeWire
+// names "@DEFAULT_SINK@", a sink that does not exist, until it picks the next one). Losing the
+// capture then would end the meeting's transcript on unplugging headphones.
+TEST_F(SystemAudioTapTest, aRebuildWaitsOutAMissingDefaultOutputForABoundedTime) {
+    testing::PrivatePulseServer server;
+    ASSERT_TRUE(server.ok());
+    server.apply();
+    const std::string first = server.pactl("load-module module-null-sink sink_name=first");
+    ASSERT_FALSE(first.empty());
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    ASSERT_TRUE(captureMore(4800));
+
+    // No output at all: the rebuild fails and waits on a timer (virtual time here).
+    server.pactl("unload-module " + first);
+    ASSERT_TRUE(main_->runUntil([&] { return main_->pendingTimers() > 0; }));
+    main_->advance(SystemAudioTap::kRebuildGrace / 2);
+    main_->runUntil([&] { return main_->pendingTimers() > 0; });
+    EXPECT_FALSE(lost_.has_value());
+
+    // An output appears within the grace: the tap follows it and goes on capturing.
+    ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=second rate=44100").empty());
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        std::lock_guard lock(captured_.mutex);
+        return captured_.formats.size() == 2;
+    }));
+    {
+        std::lock_guard lock(captured_.mutex);
+        EXPECT_EQ(captured_.formats[1], audio::AudioFormat::make(44100, 1, false).value());
+    }
+    ASSERT_TRUE(captureMore(4410));
+    EXPECT_FALSE(lost_.has_value());
+    EXPECT_TRUE(tap->isRunningForTesting());
+
+    // None appears: after the grace the loss is reported, with no output's status.
+    server.pactl("unload-module module-null-sink");
+    ASSERT_TRUE(main_->runUntil([&] {
+        main_->advance(SystemAudioTap::kRebuildRetryInterval);
+        return lost_.has_value();
+    }));
+    EXPECT_EQ(*lost_, -1);
+    EXPECT_FALSE(tap->isRunningForTesting());
 }
 
 }  // namespace
