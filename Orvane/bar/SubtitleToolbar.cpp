@@ -10,6 +10,7 @@
 #include "Orvane/bar/WindowDragArea.h"
 #include "Orvane/ui/Colors.h"
 #include "Orvane/ui/Font.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::bar {
 
@@ -153,8 +154,7 @@ void SubtitleToolbar::buildMenu() {
     menu_ = new QMenu(this);
     for (int index = 0; index < static_cast<int>(menuActions_.size()); ++index) {
         const auto item = static_cast<ExportItem>(index);
-        // A single "&" would become a keyboard mnemonic.
-        QAction* action = menu_->addAction(q(exportItemText(item)).replace("&", "&&"), this,
+        QAction* action = menu_->addAction(ui::labelText(exportItemText(item)), this,
                                            [this, item] { actions_.exportMenuItem(item); });
         menuActions_[index] = action;
         if (dividerAfter(item)) {

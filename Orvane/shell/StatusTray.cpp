@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "Orvane/shell/StatusItemIcon.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::shell {
 
@@ -41,7 +42,7 @@ void StatusTray::apply(std::vector<StatusMenuRow> rows) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromStdString(row.title));
+        QAction* action = menu->addAction(ui::labelText(row.title));
         action->setEnabled(row.enabled);
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);

@@ -14,6 +14,7 @@
 #include "Orvane/shell/WindowSpec.h"
 #include "platform/system/SystemInfo.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/app/ShownText.h"
 
 using namespace orvane;
 using namespace orvane::shell;
@@ -27,13 +28,13 @@ class AppDelegate : public ShellFixture {
     QStringList drawnTitles() const {
         QStringList titles;
         for (QAction* action : delegate->statusTray()->menu()->actions()) {
-            titles << action->text();
+            titles << shownText(action->text());
         }
         return titles;
     }
     QAction* drawnAction(const QString& title) const {
         for (QAction* action : delegate->statusTray()->menu()->actions()) {
-            if (action->text() == title) {
+            if (shownText(action->text()) == title) {
                 return action;
             }
         }

@@ -22,6 +22,7 @@
 #include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
+#include "tests/app/ShownText.h"
 #include "tests/session/support/ControllerFixture.h"
 
 namespace orvane::testing {
@@ -132,8 +133,8 @@ TEST_F(BarViewTest, exportMenuEnablesAudioItemsOnlyWithRecordedAudio) {
     EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioM4A).isEnabled());
     EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
     EXPECT_TRUE(toolbar().exportAction(ExportItem::exportMarkdown).isEnabled());
-    EXPECT_EQ(toolbar().exportAction(ExportItem::clearSession).text(),
-              "Clear Session (Transcript && Audio)");
+    EXPECT_EQ(shownText(toolbar().exportAction(ExportItem::clearSession).text()),
+              "Clear Session (Transcript & Audio)");
     controller->setHasRecordedAudio(true);
     settle();
     EXPECT_TRUE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
