@@ -73,18 +73,6 @@ QRect FloatingSubtitlePanel::initialGeometry() const {
     return toQtRect(initialPanelFrame(saved, visible), primary).toRect();
 }
 
-void FloatingSubtitlePanel::setIgnoresMouseEvents(bool ignore) {
-    // On the window, not through setWindowFlags, which would re-create and hide it.
-    if (QWindow* handle = windowHandle()) {
-        handle->setFlag(Qt::WindowTransparentForInput, ignore);
-    }
-}
-
-bool FloatingSubtitlePanel::ignoresMouseEvents() const {
-    const QWindow* handle = windowHandle();
-    return handle && handle->flags().testFlag(Qt::WindowTransparentForInput);
-}
-
 void FloatingSubtitlePanel::setUrlOpener(std::function<void(const std::string&)> opener) {
     view_->setUrlOpener(std::move(opener));
 }

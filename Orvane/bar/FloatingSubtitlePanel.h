@@ -30,10 +30,6 @@ class FloatingSubtitlePanel final : public QWidget {
     explicit FloatingSubtitlePanel(std::shared_ptr<SessionController> controller);
     ~FloatingSubtitlePanel() override;
 
-    // Click-through: while on, every click goes to the window beneath.
-    void setIgnoresMouseEvents(bool ignore);
-    bool ignoresMouseEvents() const;
-
     // How links (the sound settings) are opened; the application shell supplies it.
     void setUrlOpener(std::function<void(const std::string&)> opener);
 

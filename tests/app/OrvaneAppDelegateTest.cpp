@@ -227,10 +227,10 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     controller->setClickThrough(true);
-    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(ignoresMouseEvents(*panel));
     EXPECT_TRUE(panel->isVisible());
     controller->setClickThrough(false);
-    EXPECT_FALSE(panel->ignoresMouseEvents());
+    EXPECT_FALSE(ignoresMouseEvents(*panel));
 
     controller->openSettings(SettingsTab::privacy);
     auto* window = qobject_cast<settings::SettingsWindow*>(delegate->settingsWindow());

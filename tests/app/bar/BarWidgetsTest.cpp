@@ -243,12 +243,6 @@ TEST_F(PanelTest, neverTakesFocusAndKeepsItsSizeLimits) {
     EXPECT_EQ(panel.minimumSize(), QSize(640, 152));
     EXPECT_EQ(panel.maximumSize(), QSize(1400, 460));
     EXPECT_FALSE(panel.isVisible());  // the application shows it
-
-    panel.setIgnoresMouseEvents(true);
-    EXPECT_TRUE(panel.ignoresMouseEvents());
-    EXPECT_TRUE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-    panel.setIgnoresMouseEvents(false);
-    EXPECT_FALSE(panel.ignoresMouseEvents());
 }
 
 TEST_F(PanelTest, restoresASavedFrameAndStoresItAgainOnceAMoveSettles) {
