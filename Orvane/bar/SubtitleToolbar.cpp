@@ -129,7 +129,7 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     dividerPalette.setColor(QPalette::Window, ui::white(0.11));
     divider->setPalette(dividerPalette);
     hide_ = new HudButton(this);
-    hide_->setToolTip("Hide floating bar (reopen from menu bar)");
+    setHideRestoresFromTaskBar(false);
     hide_->setLook(iconLook("minus", p.textSecondary));
     connect(hide_, &HudButton::clicked, this, [this] { actions_.hideBar(); });
     quit_ = new HudButton(this);
@@ -148,6 +148,11 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     row_->addLayout(trailing);
 
     sync(last_, false, 840);
+}
+
+void SubtitleToolbar::setHideRestoresFromTaskBar(bool taskBar) {
+    hide_->setToolTip(taskBar ? "Minimize floating bar (restore it from the task bar)"
+                              : "Hide floating bar (reopen from the tray icon's menu)");
 }
 
 void SubtitleToolbar::buildMenu() {

@@ -27,6 +27,9 @@ void resetX11InputRegion(QWindow& window) {
 
 void showWithoutActivating(QWidget& panel) {
     panel.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (panel.isMinimized()) {
+        panel.showNormal();
+    }
     panel.show();
     panel.raise();
 }

@@ -7,7 +7,7 @@
 
 namespace orvane::shell {
 
-StatusTray::StatusTray(Handler handler, QObject* parent)
+StatusTray::StatusTray(Handler handler, bool trayAvailable, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {
     tray_.setIcon(statusItemIcon());
     tray_.setProperty("symbolName", statusItemSymbolName());
@@ -18,7 +18,7 @@ StatusTray::StatusTray(Handler handler, QObject* parent)
             menu_->popup(QCursor::pos());
         }
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (trayAvailable) {
         tray_.show();
     }
 }

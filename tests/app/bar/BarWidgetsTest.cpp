@@ -232,13 +232,12 @@ TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
 
 class PanelTest : public ControllerFixture {};
 
-TEST_F(PanelTest, neverTakesFocusAndKeepsItsSizeLimits) {
+TEST_F(PanelTest, takesNoFocusWhenShownAndKeepsItsSizeLimits) {
     makeController();
     FloatingSubtitlePanel panel(controller);
     const Qt::WindowFlags flags = panel.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(panel.minimumSize(), QSize(640, 152));
     EXPECT_EQ(panel.maximumSize(), QSize(1400, 460));

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QTest>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
@@ -15,18 +16,18 @@
 
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/shell/PanelControls.h"
-#include "tests/session/support/ControllerFixture.h"
+#include "Orvane/shell/ShellWindows.h"
+#include "tests/app/ShellFixture.h"
 
 namespace orvane::testing {
 namespace {
 
-class X11Panel : public ControllerFixture {
+class X11Panel : public ShellFixture {
   protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
             GTEST_SKIP() << "needs an X server (app_tests_x11)";
         }
-        makeController();
         connection_ = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     }
 
@@ -69,6 +70,7 @@ class X11Panel : public ControllerFixture {
 };
 
 TEST_F(X11Panel, clickThroughOffLeavesTheWholeBarClickableAfterItGrows) {
+    makeController();
     bar::FloatingSubtitlePanel panel(controller);
     panel.resize(700, 160);
     shell::showWithoutActivating(panel);
@@ -82,6 +84,30 @@ TEST_F(X11Panel, clickThroughOffLeavesTheWholeBarClickableAfterItGrows) {
     panel.resize(1000, 300);
     waitForSize(*panel.windowHandle(), QSize(1000, 300));
     EXPECT_EQ(inputRegion(*panel.windowHandle()), QRegion(0, 0, 1000, 300));
+}
+
+// Shown without focus (the meeting keeps it); once the user clicks the bar, the window shortcuts
+// work from it.
+TEST_F(X11Panel, aClickOnTheBarMakesItsShortcutsWork) {
+    shell::ShellEnvironment desktop = environment();
+    desktop.windows = shell::applicationWindowFactories();
+    delegate = std::make_unique<shell::OrvaneAppDelegate>(fakeServices(), std::move(desktop));
+    controller = delegate->controller();
+    delegate->applicationDidFinishLaunching();
+    QWidget* panel = delegate->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QTest::qWait(100);
+    EXPECT_FALSE(panel->isActiveWindow());
+
+    QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(320, 110));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    controller->setFontSize(16);
+    QTest::keyClick(panel, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(controller->fontSize(), 17);
+    QTest::keyClick(panel, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(controller->fontSize(), 16);
+    QTest::keyClick(panel, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(terminations, 1);
 }
 
 }  // namespace
