@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -205,6 +206,42 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     view->setUrlOpener([&](const std::string& url) { opened.push_back(url); });
     view->statusBanner().audioSettingsButton().click();
     EXPECT_EQ(opened, std::vector<std::string>{"settings://sound"});
+}
+
+// With the My Mic tray and a banner below, a low bar leaves the body little room: what it shows
+// are whole lines inside it, never one cut by the tray.
+TEST_F(BarViewTest, theMyMicTrayNeverCutsTheSubtitleLine) {
+    makeView();
+    controller->setMyMicEnabled(true);
+    controller->setCurrentOriginal("the meeting line that must be read in full");
+    controller->setCurrentTranslated("its translation");
+    for (int height = 152; height <= 300; height += 4) {
+        view->resize(800, height);
+        settle();
+        const bar::SubtitleBody& body = view->body();
+        for (const bar::HeadElidedText* line : {&body.original(), &body.translation()}) {
+            if (line->isVisibleTo(view.get())) {
+                EXPECT_LE(line->geometry().bottom(), body.height() - 1) << height;
+            }
+        }
+        EXPECT_LE(body.geometry().bottom(), view->tray().geometry().top()) << height;
+    }
+    view->resize(800, 300);
+    settle();
+    EXPECT_TRUE(view->body().original().isVisibleTo(view.get()));
+    EXPECT_TRUE(view->body().translation().isVisibleTo(view.get()));
+}
+
+// The tray's header starts at the leading edge whether or not the heard line is beside it.
+TEST_F(BarViewTest, theTrayHeaderStaysLeading) {
+    makeView();
+    controller->setMyMicEnabled(true);
+    settle();
+    const int alone = view->tray().sayIn().x();
+    controller->setMyMicOriginal("hello there");
+    settle();
+    EXPECT_EQ(view->tray().sayIn().x(), alone);
+    EXPECT_EQ(alone, 26);  // the tray's 14 outside and 12 inside
 }
 
 TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
