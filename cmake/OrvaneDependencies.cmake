@@ -10,8 +10,9 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
-# The floating bar asks the X11 window manager to show it on every desktop.
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# The floating bar asks the X11 window manager to show it on every desktop, and resets its input
+# region when click-through ends.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shape)
 # Debian's pocketsphinx.pc names /usr/include/sphinxbase, which the multiarch layout lacks, so the
 # imported target is assembled from the folders that exist.
 pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)

@@ -10,6 +10,7 @@
 #include "Orvane/bar/FloatingSubtitleBarView.h"
 #include "Orvane/bar/PanelFrame.h"
 #include "Orvane/bar/PanelResize.h"
+#include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/session/SessionController.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -26,12 +27,17 @@ QRectF primaryScreenGeometry() {
     return QRectF(0, 0, 1440, 900);
 }
 
+// A tool window has no task-bar entry; a minimised bar needs one to come back.
+Qt::WindowFlags windowFlagsFor(BarReturn barReturn) {
+    const Qt::WindowFlags type = barReturn == BarReturn::taskBar ? Qt::Window : Qt::Tool;
+    return type | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
 }  // namespace
 
-FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> controller)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
-      controller_(std::move(controller)) {
+FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> controller,
+                                             BarReturn barReturn)
+    : QWidget(nullptr, windowFlagsFor(barReturn)), controller_(std::move(controller)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     // Tool tips normally show only in the active window, which this never is.
@@ -46,6 +52,7 @@ FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> 
     content->setContentsMargins(0, 0, 0, 0);
     content->setSizeConstraint(QLayout::SetNoConstraint);
     view_ = new FloatingSubtitleBarView(controller_, this);
+    view_->toolbar().setHideRestoresFromTaskBar(barReturn == BarReturn::taskBar);
     content->addWidget(view_);
 
     // The window's own events see every press first, so the edges resize even where the bar's
@@ -71,18 +78,6 @@ QRect FloatingSubtitlePanel::initialGeometry() const {
     }
     const auto saved = controller_->defaults()->getString(kPanelFrameKey);
     return toQtRect(initialPanelFrame(saved, visible), primary).toRect();
-}
-
-void FloatingSubtitlePanel::setIgnoresMouseEvents(bool ignore) {
-    // On the window, not through setWindowFlags, which would re-create and hide it.
-    if (QWindow* handle = windowHandle()) {
-        handle->setFlag(Qt::WindowTransparentForInput, ignore);
-    }
-}
-
-bool FloatingSubtitlePanel::ignoresMouseEvents() const {
-    const QWindow* handle = windowHandle();
-    return handle && handle->flags().testFlag(Qt::WindowTransparentForInput);
 }
 
 void FloatingSubtitlePanel::setUrlOpener(std::function<void(const std::string&)> opener) {
@@ -132,7 +127,15 @@ void FloatingSubtitlePanel::resizeEvent(QResizeEvent* event) {
 }
 
 bool FloatingSubtitlePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && handleEdgeEvent(event)) {
+    if (watched != windowHandle()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // Shown without focus, the bar becomes the active window when the user clicks it, so the
+    // window shortcuts reach it.
+    if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+        activateWindow();
+    }
+    if (handleEdgeEvent(event)) {
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,9 +1,10 @@
 #pragma once
 // FloatingSubtitlePanel: the one small window that floats above the meeting with the live
-// subtitles. Frameless, above other windows, on every desktop where the window manager allows,
-// and it never takes keyboard focus, so clicking it leaves the meeting client active. Dragging
-// any empty part moves it; its edges resize it within 640 × 152 ... 1400 × 460. Its frame is
-// kept in the preferences and restored at the next launch.
+// subtitles. Frameless, above other windows, on every desktop where the window manager allows.
+// It never takes keyboard focus by being shown; a click on it makes it the active window, so
+// the window shortcuts (Ctrl+Q, Ctrl++, Ctrl+-) work from it. Dragging any empty part moves
+// it; its edges resize it within 640 × 152 ... 1400 × 460. Its frame is kept in the preferences
+// and restored at the next launch.
 //
 // GUI thread (the main queue) only. It starts hidden: the application shows it (show(),
 // raise(); never activateWindow()) and sets click-through.
@@ -24,15 +25,16 @@ namespace orvane::bar {
 
 class FloatingSubtitleBarView;
 
+// Where the user brings a hidden bar back from. Without a tray there is no status menu: the bar
+// is minimised instead of hidden, so it needs an entry in the task bar.
+enum class BarReturn { trayMenu, taskBar };
+
 class FloatingSubtitlePanel final : public QWidget {
   public:
     // Builds the bar on `controller`; the frame comes from the controller's preferences.
-    explicit FloatingSubtitlePanel(std::shared_ptr<SessionController> controller);
+    explicit FloatingSubtitlePanel(std::shared_ptr<SessionController> controller,
+                                   BarReturn barReturn = BarReturn::trayMenu);
     ~FloatingSubtitlePanel() override;
-
-    // Click-through: while on, every click goes to the window beneath.
-    void setIgnoresMouseEvents(bool ignore);
-    bool ignoresMouseEvents() const;
 
     // How links (the sound settings) are opened; the application shell supplies it.
     void setUrlOpener(std::function<void(const std::string&)> opener);

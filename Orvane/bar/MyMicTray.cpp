@@ -39,7 +39,8 @@ MyMicTray::MyMicTray(QWidget* parent) : QWidget(parent) {
     heard_ = new HeadElidedText(this);
     heard_->setTextFont(ui::uiFont(11.5));
     heard_->setColor(p.textSecondary);
-    first->addWidget(sayIn_);
+    // Leading, with or without the heard line beside it.
+    first->addWidget(sayIn_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     first->addWidget(heard_, 1);
     column->addLayout(first);
 

@@ -12,6 +12,7 @@ namespace {
 constexpr int kPaddingH = 16;
 constexpr int kPaddingV = 12;
 constexpr int kSpacing = 6;
+constexpr int kPlaceholderLines = 2;
 constexpr int kOriginalLines = 2;
 constexpr int kTranslationLines = 3;
 }  // namespace
@@ -27,7 +28,7 @@ SubtitleBody::SubtitleBody(QWidget* parent) : WindowDragArea(parent) {
     placeholder_ = new HeadElidedText(this);
     placeholder_->setTextFont(ui::uiFont(13.5));
     placeholder_->setColor(p.textMuted);
-    placeholder_->setMaxLines(2);
+    placeholder_->setMaxLines(kPlaceholderLines);
     original_ = new HeadElidedText(this);
     original_->setColor(p.textSecondary);
     original_->setMaxLines(kOriginalLines);
@@ -44,17 +45,16 @@ SubtitleBody::SubtitleBody(QWidget* parent) : WindowDragArea(parent) {
 
 void SubtitleBody::sync(const BarSnapshot& snapshot) {
     const BodyContent body = bodyContent(snapshot);
-    placeholder_->setVisible(body.isPlaceholder);
-    original_->setVisible(!body.isPlaceholder);
-    translation_->setVisible(!body.isPlaceholder && !body.translation.empty());
+    isPlaceholder_ = body.isPlaceholder;
+    hasTranslation_ = !body.isPlaceholder && !body.translation.empty();
     if (body.isPlaceholder) {
         placeholder_->setText(QString::fromStdString(body.placeholder));
-        return;
+    } else {
+        original_->setTextFont(ui::uiFont(body.originalSize));
+        original_->setText(QString::fromStdString(body.original));
+        translation_->setTextFont(ui::uiFont(body.translationSize, QFont::DemiBold));
+        translation_->setText(QString::fromStdString(body.translation));
     }
-    original_->setTextFont(ui::uiFont(body.originalSize));
-    original_->setText(QString::fromStdString(body.original));
-    translation_->setTextFont(ui::uiFont(body.translationSize, QFont::DemiBold));
-    translation_->setText(QString::fromStdString(body.translation));
     fitLines();
 }
 
@@ -64,34 +64,44 @@ void SubtitleBody::resizeEvent(QResizeEvent* event) {
 }
 
 void SubtitleBody::fitLines() {
-    if (original_->isHidden()) {
-        return;
-    }
     const int width = std::max(1, this->width() - 2 * kPaddingH);
     const int room = height() - 2 * kPaddingV;
-    const bool hasTranslation = !translation_->isHidden();
+    if (isPlaceholder_) {
+        int lines = kPlaceholderLines;
+        while (lines > 0 && placeholder_->heightFor(width, lines) > room) {
+            --lines;
+        }
+        placeholder_->setMaxLines(std::max(lines, 1));
+        placeholder_->setVisible(lines > 0);
+        original_->hide();
+        translation_->hide();
+        return;
+    }
+    placeholder_->hide();
     int originalLines = kOriginalLines;
-    int translationLines = kTranslationLines;
+    int translationLines = hasTranslation_ ? kTranslationLines : 0;
     const auto needed = [&] {
-        int total = original_->heightFor(width, originalLines);
-        if (hasTranslation) {
+        int total = originalLines > 0 ? original_->heightFor(width, originalLines) : 0;
+        if (translationLines > 0) {
             total += kSpacing + translation_->heightFor(width, translationLines);
         }
         return total;
     };
-    while (needed() > room) {
-        if (hasTranslation && translationLines > 2) {
+    while (needed() > room && (originalLines > 0 || translationLines > 0)) {
+        if (translationLines > 2) {
             --translationLines;
         } else if (originalLines > 1) {
             --originalLines;
-        } else if (hasTranslation && translationLines > 1) {
+        } else if (translationLines > 0) {
             --translationLines;
         } else {
-            break;  // one line each: the rest is clipped
+            --originalLines;
         }
     }
-    original_->setMaxLines(originalLines);
-    translation_->setMaxLines(translationLines);
+    original_->setMaxLines(std::max(originalLines, 1));
+    original_->setVisible(originalLines > 0);
+    translation_->setMaxLines(std::max(translationLines, 1));
+    translation_->setVisible(translationLines > 0);
 }
 
 }  // namespace orvane::bar

@@ -30,8 +30,12 @@ class SubtitleBody final : public WindowDragArea {
 
   private:
     // Gives up lines (the translation's third, then the original's second, then the
-    // translation's second) until both fit the body's height, so no line is cut in half.
+    // translation's second, then the translation) until what is left fits the body's height.
+    // No line is ever cut in half: a body too low for one whole line shows none.
     void fitLines();
+
+    bool isPlaceholder_ = true;
+    bool hasTranslation_ = false;
 
     HeadElidedText* placeholder_ = nullptr;
     HeadElidedText* original_ = nullptr;

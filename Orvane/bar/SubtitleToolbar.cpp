@@ -10,6 +10,7 @@
 #include "Orvane/bar/WindowDragArea.h"
 #include "Orvane/ui/Colors.h"
 #include "Orvane/ui/Font.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::bar {
 
@@ -128,7 +129,7 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     dividerPalette.setColor(QPalette::Window, ui::white(0.11));
     divider->setPalette(dividerPalette);
     hide_ = new HudButton(this);
-    hide_->setToolTip("Hide floating bar (reopen from menu bar)");
+    setHideRestoresFromTaskBar(false);
     hide_->setLook(iconLook("minus", p.textSecondary));
     connect(hide_, &HudButton::clicked, this, [this] { actions_.hideBar(); });
     quit_ = new HudButton(this);
@@ -149,12 +150,16 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
     sync(last_, false, 840);
 }
 
+void SubtitleToolbar::setHideRestoresFromTaskBar(bool taskBar) {
+    hide_->setToolTip(taskBar ? "Minimize floating bar (restore it from the task bar)"
+                              : "Hide floating bar (reopen from the tray icon's menu)");
+}
+
 void SubtitleToolbar::buildMenu() {
     menu_ = new QMenu(this);
     for (int index = 0; index < static_cast<int>(menuActions_.size()); ++index) {
         const auto item = static_cast<ExportItem>(index);
-        // A single "&" would become a keyboard mnemonic.
-        QAction* action = menu_->addAction(q(exportItemText(item)).replace("&", "&&"), this,
+        QAction* action = menu_->addAction(ui::labelText(exportItemText(item)), this,
                                            [this, item] { actions_.exportMenuItem(item); });
         menuActions_[index] = action;
         if (dividerAfter(item)) {

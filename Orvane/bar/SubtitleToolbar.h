@@ -28,6 +28,9 @@ class SubtitleToolbar final : public QWidget {
     // Redraws from `snapshot`; `hoveringQuit` is the pointer over the quit button; `barWidth`
     // picks the padding.
     void sync(const BarSnapshot& snapshot, bool hoveringQuit, double barWidth);
+    // The hide button's hint: reopened from the tray menu, or (no tray) restored from the task
+    // bar.
+    void setHideRestoresFromTaskBar(bool taskBar);
 
     // The pieces, for the bar's own tests.
     StatusPill& statusPill() const { return *pill_; }

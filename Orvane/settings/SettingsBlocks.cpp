@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Orvane/settings/SettingsStyle.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::settings {
 
@@ -66,7 +67,7 @@ QWidget* rowDivider() {
 }
 
 QPushButton* secondaryButton(const QString& title) {
-    auto* button = new QPushButton(literalText(title));
+    auto* button = new QPushButton(ui::labelText(title));
     button->setFont(settingsFont(11.5, QFont::DemiBold));
     button->setFixedHeight(28);
     button->setCursor(Qt::PointingHandCursor);

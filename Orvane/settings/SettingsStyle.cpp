@@ -63,11 +63,6 @@ QString css(const QColor& color) {
     return ui::cssColor(color);
 }
 
-QString literalText(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 void applySymbol(QAbstractButton& button, const QString& name, double px, const QColor& color) {
     ui::IconProvider::apply(button, name, px, color);
 }

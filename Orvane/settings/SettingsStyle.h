@@ -33,8 +33,6 @@ QColor withOpacity(QColor color, double opacity);
 QFont settingsFont(double px, QFont::Weight weight, bool mono = false);
 // "rgba(r, g, b, a)" for style sheets.
 QString css(const QColor& color);
-// A button or label text shown literally: "&" is not a mnemonic.
-QString literalText(const QString& text);
 
 // Shows the named symbol on the widget and records the name for tests.
 void applySymbol(QAbstractButton& button, const QString& name, double px, const QColor& color);

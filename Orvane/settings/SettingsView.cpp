@@ -12,6 +12,7 @@
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/SettingsTabTable.h"
 #include "Orvane/settings/TranslationTab.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::settings {
 
@@ -91,7 +92,7 @@ QWidget* SettingsView::makeTabBar() {
     layout->setSpacing(6);
     for (std::size_t i = 0; i < kSettingsTabs.size(); ++i) {
         const SettingsTabEntry& entry = kSettingsTabs[i];
-        auto* button = new QPushButton(literalText(QString::fromUtf8(entry.label)));
+        auto* button = new QPushButton(ui::labelText(QString::fromUtf8(entry.label)));
         button->setObjectName(QStringLiteral("settingsTab_%1").arg(i));
         button->setFixedHeight(28);
         button->setCursor(Qt::PointingHandCursor);

@@ -14,6 +14,7 @@
 #include "Orvane/settings/SettingsBlocks.h"
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/TranslationTabModel.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::settings {
 
@@ -73,7 +74,7 @@ QWidget* TranslationTab::makePresetRow() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     for (const ProviderPreset& preset : ProviderPreset::all()) {
-        auto* chip = new QPushButton(literalText(QString::fromStdString(preset.name)));
+        auto* chip = new QPushButton(ui::labelText(preset.name));
         chip->setObjectName(QStringLiteral("presetChip_") + QString::fromStdString(preset.id));
         chip->setFont(settingsFont(11.5, QFont::DemiBold));
         chip->setFixedHeight(26);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QShortcut>
+#include <QSystemTrayIcon>
 #include <algorithm>
 
 #include "Orvane/session/SessionController.h"
@@ -39,6 +40,7 @@ ShellEnvironment ShellEnvironment::desktop() {
     // exit() rather than quit(): quit() first asks every window to close, and a window that
     // refuses would cancel the quit.
     environment.terminate = [] { QCoreApplication::exit(0); };
+    environment.systemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     return environment;
 }
 
@@ -75,12 +77,14 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
 // ---- Launch --------------------------------------------------------------------------------
 
 void OrvaneAppDelegate::applicationDidFinishLaunching() {
-    panel_ = environment_.windows.makePanel(controller_);
+    hasTray_ = environment_.systemTrayAvailable && environment_.systemTrayAvailable();
+    panel_ = environment_.windows.makePanel(controller_, hasTray_);
     installMainMenuShortcuts(*panel_);
     showWithoutActivating(*panel_);
     recordAppLaunchTelemetry(*telemetry_, controller_->hasUsableTranslationConfig());
     fillCallbackSlots();
-    statusTray_ = std::make_unique<StatusTray>([this](StatusMenuAction a) { perform(a); });
+    statusTray_ =
+        std::make_unique<StatusTray>([this](StatusMenuAction a) { perform(a); }, hasTray_);
     rebuildMenu();
     subscribeToMenuState();
 }
@@ -99,10 +103,7 @@ void OrvaneAppDelegate::fillCallbackSlots() {
     };
     controller_->onHideBar = [weak] {
         if (weak) {
-            if (weak->panel_) {
-                weak->panel_->hide();
-            }
-            weak->rebuildMenu();
+            weak->hidePanel();
         }
     };
     // Holds nothing of the delegate: quitting works whatever is left of the shell.
@@ -227,10 +228,21 @@ void OrvaneAppDelegate::toggleBarVisibility() {
     if (!panel_) {
         return;
     }
-    if (panel_->isVisible()) {
-        panel_->hide();
+    if (panel_->isVisible() && !panel_->isMinimized()) {
+        hidePanel();
     } else {
         showWithoutActivating(*panel_);
+        rebuildMenu();
+    }
+}
+
+void OrvaneAppDelegate::hidePanel() {
+    if (panel_) {
+        if (hasTray_) {
+            panel_->hide();
+        } else {
+            panel_->showMinimized();
+        }
     }
     rebuildMenu();
 }

@@ -36,6 +36,8 @@ struct ShellEnvironment {
     std::shared_ptr<ExportAlert> exportAlert;
     // Ends the event loop; the quit path runs after it (applicationWillTerminate).
     std::function<void()> terminate;
+    // Whether the desktop has a tray host to hold the status item (GNOME often has none).
+    std::function<bool()> systemTrayAvailable;
 
     // Qt's dialogs, the application's windows and QCoreApplication::exit(0).
     static ShellEnvironment desktop();
@@ -92,6 +94,8 @@ class OrvaneAppDelegate final : public QObject {
     void installMainMenuShortcuts(QWidget& window);
     void quitFromMainMenu();
     void showWindow(QWidget& window);
+    // Hides the bar when the status menu can bring it back, else minimises it to the task bar.
+    void hidePanel();
     void windowWillClose(QWidget* closing);
 
     std::shared_ptr<Telemetry> telemetry_;
@@ -105,6 +109,7 @@ class OrvaneAppDelegate final : public QObject {
     observe::Subscription menuStateSubscription_;
     std::vector<StatusMenuRow> menuRows_;
     ActivationPolicyState policy_;
+    bool hasTray_ = false;
     bool rebuildPosted_ = false;
     bool terminated_ = false;
 };

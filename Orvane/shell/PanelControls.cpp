@@ -1,11 +1,35 @@
 #include "Orvane/shell/PanelControls.h"
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace orvane::shell {
 
+namespace {
+
+// Qt ends click-through on X11 by setting the input region to the window's rectangle of that
+// moment, so a strip added by a later resize would take no clicks. Removing the input region
+// instead lets it follow the window's size.
+void resetX11InputRegion(QWindow& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_shape_mask(x11->connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                   static_cast<xcb_window_t>(window.winId()), 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(x11->connection());
+}
+
+}  // namespace
+
 void showWithoutActivating(QWidget& panel) {
     panel.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (panel.isMinimized()) {
+        panel.showNormal();
+    }
     panel.show();
     panel.raise();
 }
@@ -16,6 +40,9 @@ void setIgnoresMouseEvents(QWidget& panel, bool ignores) {
     panel.winId();
     if (QWindow* handle = panel.windowHandle()) {
         handle->setFlag(Qt::WindowTransparentForInput, ignores);
+        if (!ignores) {
+            resetX11InputRegion(*handle);
+        }
     }
 }
 

@@ -9,8 +9,9 @@ namespace orvane::shell {
 
 ShellWindowFactories applicationWindowFactories() {
     ShellWindowFactories factories;
-    factories.makePanel = [](std::shared_ptr<SessionController> controller) {
-        auto panel = std::make_unique<bar::FloatingSubtitlePanel>(std::move(controller));
+    factories.makePanel = [](std::shared_ptr<SessionController> controller, bool hasTray) {
+        auto panel = std::make_unique<bar::FloatingSubtitlePanel>(
+            std::move(controller), hasTray ? bar::BarReturn::trayMenu : bar::BarReturn::taskBar);
         panel->setUrlOpener([](const std::string& url) { openURL(url); });
         return panel;
     };

@@ -15,7 +15,10 @@ namespace orvane::shell {
 
 struct ShellWindowFactories {
     using Factory = std::function<std::unique_ptr<QWidget>(std::shared_ptr<SessionController>)>;
-    Factory makePanel;
+    // `hasTray`: a status menu can bring the hidden panel back; without one it is minimised.
+    using PanelFactory =
+        std::function<std::unique_ptr<QWidget>(std::shared_ptr<SessionController>, bool hasTray)>;
+    PanelFactory makePanel;
     Factory makeSettingsWindow;
     Factory makeHistoryWindow;
 };

@@ -3,10 +3,11 @@
 #include <QCursor>
 
 #include "Orvane/shell/StatusItemIcon.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::shell {
 
-StatusTray::StatusTray(Handler handler, QObject* parent)
+StatusTray::StatusTray(Handler handler, bool trayAvailable, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {
     tray_.setIcon(statusItemIcon());
     tray_.setProperty("symbolName", statusItemSymbolName());
@@ -17,7 +18,7 @@ StatusTray::StatusTray(Handler handler, QObject* parent)
             menu_->popup(QCursor::pos());
         }
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (trayAvailable) {
         tray_.show();
     }
 }
@@ -41,7 +42,7 @@ void StatusTray::apply(std::vector<StatusMenuRow> rows) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromStdString(row.title));
+        QAction* action = menu->addAction(ui::labelText(row.title));
         action->setEnabled(row.enabled);
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);

@@ -23,8 +23,8 @@ class StatusTray final : public QObject {
   public:
     using Handler = std::function<void(StatusMenuAction)>;
 
-    // `handler` runs for each chosen row.
-    explicit StatusTray(Handler handler, QObject* parent = nullptr);
+    // `handler` runs for each chosen row; the icon is shown only when `trayAvailable`.
+    StatusTray(Handler handler, bool trayAvailable, QObject* parent = nullptr);
     ~StatusTray() override;
 
     // Replaces the menu with `rows`, now or once the open menu has closed.

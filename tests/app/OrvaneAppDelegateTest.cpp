@@ -5,7 +5,10 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "Orvane/bar/FloatingSubtitleBarView.h"
 #include "Orvane/bar/FloatingSubtitlePanel.h"
+#include "Orvane/bar/HudButton.h"
+#include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/SettingsWindow.h"
@@ -14,6 +17,7 @@
 #include "Orvane/shell/WindowSpec.h"
 #include "platform/system/SystemInfo.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/app/ShownText.h"
 
 using namespace orvane;
 using namespace orvane::shell;
@@ -27,13 +31,13 @@ class AppDelegate : public ShellFixture {
     QStringList drawnTitles() const {
         QStringList titles;
         for (QAction* action : delegate->statusTray()->menu()->actions()) {
-            titles << action->text();
+            titles << shownText(action->text());
         }
         return titles;
     }
     QAction* drawnAction(const QString& title) const {
         for (QAction* action : delegate->statusTray()->menu()->actions()) {
-            if (action->text() == title) {
+            if (shownText(action->text()) == title) {
                 return action;
             }
         }
@@ -226,10 +230,10 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     controller->setClickThrough(true);
-    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(ignoresMouseEvents(*panel));
     EXPECT_TRUE(panel->isVisible());
     controller->setClickThrough(false);
-    EXPECT_FALSE(panel->ignoresMouseEvents());
+    EXPECT_FALSE(ignoresMouseEvents(*panel));
 
     controller->openSettings(SettingsTab::privacy);
     auto* window = qobject_cast<settings::SettingsWindow*>(delegate->settingsWindow());
@@ -250,6 +254,40 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
     history->close();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+}
+
+// Without a tray host nothing could bring a hidden bar back: it goes to the task bar instead.
+TEST_F(AppDelegate, withoutATrayHideMinimisesTheBarToTheTaskBar) {
+    struct Case {
+        bool tray;
+        bool toolWindow;
+        bool visibleAfterHide;
+        const char* hint;
+    };
+    for (const Case& c :
+         {Case{true, true, false, "Hide floating bar (reopen from the tray icon's menu)"},
+          Case{false, false, true, "Minimize floating bar (restore it from the task bar)"}}) {
+        trayAvailable = c.tray;
+        shell::ShellEnvironment desktop = environment();
+        desktop.windows = applicationWindowFactories();
+        delegate = std::make_unique<OrvaneAppDelegate>(fakeServices(), std::move(desktop));
+        controller = delegate->controller();
+        delegate->applicationDidFinishLaunching();
+        auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->windowType() == Qt::Tool, c.toolWindow) << c.tray;
+        EXPECT_EQ(panel->barView().toolbar().hide().toolTip(), c.hint);
+        EXPECT_EQ(delegate->statusTray()->icon().isVisible(), c.tray);
+
+        panel->barView().toolbar().hide().click();
+        EXPECT_EQ(panel->isVisible(), c.visibleAfterHide) << c.tray;
+        EXPECT_EQ(panel->isMinimized(), !c.tray);
+        // Starting a session brings the bar back either way.
+        delegate->toggleSessionAction();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(panel->isMinimized());
+        delegate.reset();
+    }
 }
 
 // A menu replaced under the user's pointer would lose the click: rebuilds wait for it to close.

@@ -39,10 +39,14 @@ class ShellFixture : public ControllerFixture {
         auto plainWindow = [](std::shared_ptr<SessionController>) {
             return std::make_unique<QWidget>();
         };
-        environment.windows = {plainWindow, plainWindow, plainWindow};
+        auto plainPanel = [](std::shared_ptr<SessionController>, bool) {
+            return std::make_unique<QWidget>();
+        };
+        environment.windows = {plainPanel, plainWindow, plainWindow};
         environment.saveDialog = dialog;
         environment.exportAlert = alert;
         environment.terminate = [this] { ++terminations; };
+        environment.systemTrayAvailable = [this] { return trayAvailable; };
         return environment;
     }
 
@@ -62,6 +66,7 @@ class ShellFixture : public ControllerFixture {
     std::shared_ptr<FakeSaveDialog> dialog = std::make_shared<FakeSaveDialog>();
     std::shared_ptr<FakeExportAlert> alert = std::make_shared<FakeExportAlert>();
     int terminations = 0;
+    bool trayAvailable = true;
     std::unique_ptr<shell::OrvaneAppDelegate> delegate;
 };
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
+#include "tests/app/ShownText.h"
 #include "tests/session/support/ControllerFixture.h"
 
 namespace orvane::testing {
@@ -132,8 +134,8 @@ TEST_F(BarViewTest, exportMenuEnablesAudioItemsOnlyWithRecordedAudio) {
     EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioM4A).isEnabled());
     EXPECT_FALSE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
     EXPECT_TRUE(toolbar().exportAction(ExportItem::exportMarkdown).isEnabled());
-    EXPECT_EQ(toolbar().exportAction(ExportItem::clearSession).text(),
-              "Clear Session (Transcript && Audio)");
+    EXPECT_EQ(shownText(toolbar().exportAction(ExportItem::clearSession).text()),
+              "Clear Session (Transcript & Audio)");
     controller->setHasRecordedAudio(true);
     settle();
     EXPECT_TRUE(toolbar().exportAction(ExportItem::exportAudioWAV).isEnabled());
@@ -206,6 +208,42 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     EXPECT_EQ(opened, std::vector<std::string>{"settings://sound"});
 }
 
+// With the My Mic tray and a banner below, a low bar leaves the body little room: what it shows
+// are whole lines inside it, never one cut by the tray.
+TEST_F(BarViewTest, theMyMicTrayNeverCutsTheSubtitleLine) {
+    makeView();
+    controller->setMyMicEnabled(true);
+    controller->setCurrentOriginal("the meeting line that must be read in full");
+    controller->setCurrentTranslated("its translation");
+    for (int height = 152; height <= 300; height += 4) {
+        view->resize(800, height);
+        settle();
+        const bar::SubtitleBody& body = view->body();
+        for (const bar::HeadElidedText* line : {&body.original(), &body.translation()}) {
+            if (line->isVisibleTo(view.get())) {
+                EXPECT_LE(line->geometry().bottom(), body.height() - 1) << height;
+            }
+        }
+        EXPECT_LE(body.geometry().bottom(), view->tray().geometry().top()) << height;
+    }
+    view->resize(800, 300);
+    settle();
+    EXPECT_TRUE(view->body().original().isVisibleTo(view.get()));
+    EXPECT_TRUE(view->body().translation().isVisibleTo(view.get()));
+}
+
+// The tray's header starts at the leading edge whether or not the heard line is beside it.
+TEST_F(BarViewTest, theTrayHeaderStaysLeading) {
+    makeView();
+    controller->setMyMicEnabled(true);
+    settle();
+    const int alone = view->tray().sayIn().x();
+    controller->setMyMicOriginal("hello there");
+    settle();
+    EXPECT_EQ(view->tray().sayIn().x(), alone);
+    EXPECT_EQ(alone, 26);  // the tray's 14 outside and 12 inside
+}
+
 TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
     makeView();
     QString longLine;
@@ -231,23 +269,16 @@ TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
 
 class PanelTest : public ControllerFixture {};
 
-TEST_F(PanelTest, neverTakesFocusAndKeepsItsSizeLimits) {
+TEST_F(PanelTest, takesNoFocusWhenShownAndKeepsItsSizeLimits) {
     makeController();
     FloatingSubtitlePanel panel(controller);
     const Qt::WindowFlags flags = panel.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(panel.minimumSize(), QSize(640, 152));
     EXPECT_EQ(panel.maximumSize(), QSize(1400, 460));
     EXPECT_FALSE(panel.isVisible());  // the application shows it
-
-    panel.setIgnoresMouseEvents(true);
-    EXPECT_TRUE(panel.ignoresMouseEvents());
-    EXPECT_TRUE(panel.windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
-    panel.setIgnoresMouseEvents(false);
-    EXPECT_FALSE(panel.ignoresMouseEvents());
 }
 
 TEST_F(PanelTest, restoresASavedFrameAndStoresItAgainOnceAMoveSettles) {

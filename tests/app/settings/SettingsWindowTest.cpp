@@ -16,6 +16,7 @@
 #include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/settings/ToggleSwitch.h"
 #include "Orvane/settings/TranslationTab.h"
+#include "tests/app/ShownText.h"
 #include "tests/session/support/ControllerFixture.h"
 
 namespace orvane::settings {
@@ -76,9 +77,10 @@ TEST_F(SettingsWindowTest, isOneFixedSizeWindowWithThreeTabsInOrder) {
     EXPECT_EQ(settings.windowTitle(), "Orvane Settings");
     EXPECT_EQ(settings.minimumSize(), QSize(610, 460));
     EXPECT_EQ(settings.maximumSize(), QSize(610, 460));
-    EXPECT_EQ(child<QPushButton>("settingsTab_0").text(), "Audio && Languages");
+    EXPECT_EQ(testing::shownText(child<QPushButton>("settingsTab_0").text()), "Audio & Languages");
     EXPECT_EQ(child<QPushButton>("settingsTab_1").text(), "Translation API");
-    EXPECT_EQ(child<QPushButton>("settingsTab_2").text(), "Privacy && Telemetry");
+    EXPECT_EQ(testing::shownText(child<QPushButton>("settingsTab_2").text()),
+              "Privacy & Telemetry");
     EXPECT_EQ(settings.view().scrollArea().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -25,9 +25,11 @@ TEST(UiFont, keepsFractionalPixelSizesAndWeights) {
         const QFont font = uiFont(c.px, c.weight, c.mono);
         EXPECT_NEAR(font.pointSizeF() * dpi / 72.0, c.px, 1e-6);
         EXPECT_EQ(font.weight(), c.weight);
-        if (c.mono) {
-            EXPECT_TRUE(QFontInfo(font).fixedPitch());
-        }
+        // The desktop's own fixed or general font, whichever face the machine resolves it to.
+        const QFont family = QFontDatabase::systemFont(c.mono ? QFontDatabase::FixedFont
+                                                              : QFontDatabase::GeneralFont);
+        EXPECT_EQ(font.family(), family.family());
+        EXPECT_EQ(font.styleHint(), family.styleHint());
     }
 }
 
