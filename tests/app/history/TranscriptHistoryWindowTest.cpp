@@ -239,6 +239,32 @@ TEST_F(TranscriptHistoryWindowTest, cardsStackUnderEachOtherAndSearchClosesTheGa
     EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
 }
 
+// Regression: after a search that matched nothing was cleared, every card came back as a
+// sliver a few pixels high while the count still read "3 segments", as if the transcript were
+// gone; only a resize drew them again.
+TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIsCleared) {
+    controller->setSegments({segment("alpha one", "Alpha eins"), segment("beta two"),
+                             segment("gamma three", "Gamma drei")});
+    window->show();
+    QApplication::processEvents();
+    const auto& stored = controller->segments();
+    auto card = [&](std::size_t i) { return list().cardFor(stored[i].id().text()); };
+
+    for (const QString typed : {"z", "zz", "zzz", "zz", "z", ""}) {
+        typeSearch(typed);
+        QApplication::processEvents();
+    }
+
+    EXPECT_EQ(text(toolbar().countLabel()), "3 segments");
+    EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_FALSE(card(i)->isHidden());
+        EXPECT_GT(card(i)->height(), 40) << "card " << i;
+        // What the list's content lets show of the card: all of it.
+        EXPECT_EQ(card(i)->visibleRegion().boundingRect(), card(i)->rect()) << "card " << i;
+    }
+}
+
 TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {
     window->show();
     QApplication::processEvents();
