@@ -82,6 +82,19 @@ TEST_F(TranscriptHistoryWindowTest, toolbarFollowsTheSession) {
     EXPECT_TRUE(window->footer()->clearButton()->isEnabled());
 }
 
+// At the default width the search placeholder used to end in "…" with a wide system font.
+TEST_F(TranscriptHistoryWindowTest, searchPlaceholderIsShownWholeAtTheDefaultWidth) {
+    window->show();
+    QApplication::processEvents();
+    history::SearchField* field = toolbar().searchField();
+    EXPECT_EQ(field->placeholderText(), "Search original or translated transcript…");
+    EXPECT_GT(field->placeholderWidthFactor(), history::SearchField::kMinimumWidthFactor);
+    EXPECT_LE(field->placeholderWidthFactor(), 1.0);
+    window->resize(1200, 680);
+    QApplication::processEvents();
+    EXPECT_EQ(field->placeholderWidthFactor(), 1.0);  // narrowed only when needed
+}
+
 TEST_F(TranscriptHistoryWindowTest, closingOnlyHidesAndTheSearchSurvivesReopening) {
     int closes = 0;
     QObject::connect(window.get(), &TranscriptHistoryWindow::closed, [&] { ++closes; });
@@ -176,7 +189,12 @@ TEST_F(TranscriptHistoryWindowTest, searchHidesCardsAndExplainsAnEmptyResult) {
 
 TEST_F(TranscriptHistoryWindowTest, copyAllShowsCopiedUntilTheBannerEnds) {
     controller->setSegments({segment("one", "eins")});
+    window->show();
+    QApplication::processEvents();
+    const QRect searchBefore = toolbar().searchField()->geometry();
     toolbar().copyAllButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(toolbar().searchField()->geometry(), searchBefore);  // the row does not shift
     EXPECT_EQ(toolbar().copyAllButton()->text(), "Copied");
     EXPECT_EQ(toolbar().copyAllButton()->property("symbolName").toString(), "checkmark");
     ASSERT_EQ(clipboard->puts.size(), 1u);
