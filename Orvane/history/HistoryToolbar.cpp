@@ -8,9 +8,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "Orvane/history/HistoryModel.h"
 #include "Orvane/history/HistoryStyle.h"
+#include "Orvane/history/SearchField.h"
 #include "Orvane/ui/Colors.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
@@ -139,7 +142,7 @@ QWidget* HistoryToolbar::makeRow2() {
     auto* glass =
         symbolLabel(QStringLiteral("magnifyingglass"), 12, palette::textMuted(), searchBox);
     box->addWidget(glass);
-    search_ = new QLineEdit(searchBox);
+    search_ = new SearchField(searchBox);
     search_->setFrame(false);
     search_->setFont(ui::uiFont(12));
     search_->setPlaceholderText(QStringLiteral("Search original or translated transcript…"));
@@ -169,6 +172,16 @@ QWidget* HistoryToolbar::makeRow2() {
     copyAll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     copyAll_->setStyleSheet(chromeStyle(QStringLiteral("QPushButton"), palette::lightLabel(),
                                         ui::white(0.06), ui::white(0.09)));
+    // As wide as its wider label, so the search field keeps its width when "Copied" shows.
+    int copyAllWidth = 0;
+    for (const auto& [label, symbol] :
+         {std::pair{QStringLiteral("Copy All"), QStringLiteral("doc.on.doc")},
+          std::pair{QStringLiteral("Copied"), QStringLiteral("checkmark")}}) {
+        copyAll_->setText(label);
+        ui::IconProvider::apply(*copyAll_, symbol, 11, palette::lightLabel());
+        copyAllWidth = std::max(copyAllWidth, copyAll_->sizeHint().width());
+    }
+    copyAll_->setFixedWidth(copyAllWidth);
     connect(copyAll_, &QPushButton::clicked, this, [this] { model_.copyAll(); });
     layout->addWidget(copyAll_);
 

@@ -5,10 +5,11 @@
 
 #include <QWidget>
 
+#include "Orvane/history/SearchField.h"
+
 class QCheckBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QMenu;
 
@@ -30,7 +31,7 @@ class HistoryToolbar final : public QWidget {
     QLabel* countLabel() const { return countLabel_; }
     QLabel* audioLabel() const { return audioLabel_; }
     QPushButton* startStopButton() const { return startStop_; }
-    QLineEdit* searchField() const { return search_; }
+    SearchField* searchField() const { return search_; }
     QCheckBox* autoScrollBox() const { return autoScroll_; }
     QPushButton* copyAllButton() const { return copyAll_; }
     QPushButton* exportTextButton() const { return exportText_; }
@@ -53,7 +54,7 @@ class HistoryToolbar final : public QWidget {
     QLabel* countLabel_;
     QLabel* audioLabel_;
     QPushButton* startStop_;
-    QLineEdit* search_;
+    SearchField* search_;
     QCheckBox* autoScroll_;
     QPushButton* copyAll_;
     QPushButton* exportText_;

@@ -92,12 +92,14 @@ void TranscriptList::sync() {
     }
     shownStoredCards_ = filtered.size();
     syncLive();
-    // Without a search nothing above the new cards moved; a search may hide any card.
-    if (appendedOnly && !searching && placedWidth_ == viewport()->width()) {
+    // Without a search now and at the last placing, nothing above the new cards moved; a search
+    // may hide or bring back any card.
+    if (appendedOnly && !searching && !placedSearching_ && placedWidth_ == viewport()->width()) {
         placeFrom(placedBefore);
     } else {
         placeAll();
     }
+    placedSearching_ = searching;
 }
 
 void TranscriptList::syncLive() {

@@ -69,6 +69,8 @@ class TranscriptList final : public QScrollArea {
     // Where the next stored card goes, and the width the cards were placed at.
     int nextCardTop_ = 0;
     int placedWidth_ = -1;
+    // Whether the cards were last placed under a search, which may have hidden any of them.
+    bool placedSearching_ = false;
     QPropertyAnimation* animation_;
     // The card the list last followed to, re-aligned once the content's height is known.
     std::optional<std::string> pendingTarget_;

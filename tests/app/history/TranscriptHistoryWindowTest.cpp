@@ -82,6 +82,19 @@ TEST_F(TranscriptHistoryWindowTest, toolbarFollowsTheSession) {
     EXPECT_TRUE(window->footer()->clearButton()->isEnabled());
 }
 
+// At the default width the search placeholder used to end in "…" with a wide system font.
+TEST_F(TranscriptHistoryWindowTest, searchPlaceholderIsShownWholeAtTheDefaultWidth) {
+    window->show();
+    QApplication::processEvents();
+    history::SearchField* field = toolbar().searchField();
+    EXPECT_EQ(field->placeholderText(), "Search original or translated transcript…");
+    EXPECT_GT(field->placeholderWidthFactor(), history::SearchField::kMinimumWidthFactor);
+    EXPECT_LE(field->placeholderWidthFactor(), 1.0);
+    window->resize(1200, 680);
+    QApplication::processEvents();
+    EXPECT_EQ(field->placeholderWidthFactor(), 1.0);  // narrowed only when needed
+}
+
 TEST_F(TranscriptHistoryWindowTest, closingOnlyHidesAndTheSearchSurvivesReopening) {
     int closes = 0;
     QObject::connect(window.get(), &TranscriptHistoryWindow::closed, [&] { ++closes; });
@@ -176,7 +189,12 @@ TEST_F(TranscriptHistoryWindowTest, searchHidesCardsAndExplainsAnEmptyResult) {
 
 TEST_F(TranscriptHistoryWindowTest, copyAllShowsCopiedUntilTheBannerEnds) {
     controller->setSegments({segment("one", "eins")});
+    window->show();
+    QApplication::processEvents();
+    const QRect searchBefore = toolbar().searchField()->geometry();
     toolbar().copyAllButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(toolbar().searchField()->geometry(), searchBefore);  // the row does not shift
     EXPECT_EQ(toolbar().copyAllButton()->text(), "Copied");
     EXPECT_EQ(toolbar().copyAllButton()->property("symbolName").toString(), "checkmark");
     ASSERT_EQ(clipboard->puts.size(), 1u);
@@ -237,6 +255,32 @@ TEST_F(TranscriptHistoryWindowTest, cardsStackUnderEachOtherAndSearchClosesTheGa
     EXPECT_EQ(card(2)->y(), 16);
     EXPECT_TRUE(live->isHidden());
     EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
+}
+
+// Regression: after a search that matched nothing was cleared, every card came back as a
+// sliver a few pixels high while the count still read "3 segments", as if the transcript were
+// gone; only a resize drew them again.
+TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIsCleared) {
+    controller->setSegments({segment("alpha one", "Alpha eins"), segment("beta two"),
+                             segment("gamma three", "Gamma drei")});
+    window->show();
+    QApplication::processEvents();
+    const auto& stored = controller->segments();
+    auto card = [&](std::size_t i) { return list().cardFor(stored[i].id().text()); };
+
+    for (const QString typed : {"z", "zz", "zzz", "zz", "z", ""}) {
+        typeSearch(typed);
+        QApplication::processEvents();
+    }
+
+    EXPECT_EQ(text(toolbar().countLabel()), "3 segments");
+    EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_FALSE(card(i)->isHidden());
+        EXPECT_GT(card(i)->height(), 40) << "card " << i;
+        // What the list's content lets show of the card: all of it.
+        EXPECT_EQ(card(i)->visibleRegion().boundingRect(), card(i)->rect()) << "card " << i;
+    }
 }
 
 TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {
