@@ -3,19 +3,23 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 
+#include <atomic>
 #include <filesystem>
-#include <mutex>
-#include <vector>
+#include <type_traits>
 
 #include "platform/speech/SpeechRecognizer.h"
 
 namespace orvane::speech {
 namespace {
 
+static_assert(std::is_same_v<mfcc_t, float>, "the cepstral state is kept as float");
+
 struct Pool {
     std::mutex mutex;
     std::vector<std::unique_ptr<PocketSphinxDecoder>> free;
 };
+
+std::atomic<int> loads{0};
 
 Pool& pool() {
     static Pool* instance = new Pool;  // never destroyed: leases may return at process exit
@@ -57,23 +61,52 @@ Result<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::load() {
                      std::string("The speech recognizer could not load its model from ") +
                          kModelDirectory + "."};
     }
+    ++loads;
     return std::unique_ptr<PocketSphinxDecoder>(new PocketSphinxDecoder(decoder));
 }
 
+int PocketSphinxDecoder::loadCountForTesting() {
+    return loads;
+}
+
+PocketSphinxDecoder::PocketSphinxDecoder(ps_decoder_s* decoder) : decoder_(decoder) {
+    const cmn_t* cmn = ps_get_feat(decoder_)->cmn_struct;
+    initialMean_.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+    initialSum_.assign(cmn->sum, cmn->sum + cmn->veclen);
+    initialFrames_ = cmn->nframe;
+}
+
+void PocketSphinxDecoder::resetAdaptation() {
+    if (inUtterance_) {
+        ps_end_utt(decoder_);
+        inUtterance_ = false;
+    }
+    ps_start_stream(decoder_);  // the front end's noise and voice-detection state
+    cmn_t* cmn = ps_get_feat(decoder_)->cmn_struct;
+    std::copy(initialMean_.begin(), initialMean_.end(), cmn->cmn_mean);
+    std::copy(initialSum_.begin(), initialSum_.end(), cmn->sum);
+    cmn->nframe = initialFrames_;
+}
+
 Result<PocketSphinxDecoder::Lease> PocketSphinxDecoder::acquire() {
+    std::unique_ptr<PocketSphinxDecoder> decoder;
     {
         std::lock_guard lock(pool().mutex);
         if (!pool().free.empty()) {
-            Lease lease(std::move(pool().free.back()));
+            decoder = std::move(pool().free.back());
             pool().free.pop_back();
-            return lease;
         }
     }
-    auto loaded = load();
-    if (!loaded) {
-        return loaded.error();
+    if (decoder) {
+        decoder->resetAdaptation();
+    } else {
+        auto loaded = load();
+        if (!loaded) {
+            return loaded.error();
+        }
+        decoder = std::move(loaded).value();
     }
-    return Lease(std::move(loaded).value());
+    return Lease(std::move(decoder), nullptr);
 }
 
 PocketSphinxDecoder::Lease::~Lease() {
@@ -83,8 +116,56 @@ PocketSphinxDecoder::Lease::~Lease() {
     if (decoder_->inUtterance_) {
         decoder_->endUtterance();
     }
+    if (slot_) {
+        slot_->giveBack(std::move(decoder_));
+        return;
+    }
     std::lock_guard lock(pool().mutex);
     pool().free.push_back(std::move(decoder_));
+}
+
+PocketSphinxDecoder::Slot::~Slot() {
+    if (decoder_) {
+        std::lock_guard lock(pool().mutex);
+        pool().free.push_back(std::move(decoder_));
+    }
+}
+
+Error PocketSphinxDecoder::Slot::cancelledError() {
+    return Error{errorcode::kErrorDomain, errorcode::kCancelled, "Recognition cancelled"};
+}
+
+Result<PocketSphinxDecoder::Lease> PocketSphinxDecoder::Slot::leaseHeld() {
+    std::unique_ptr<PocketSphinxDecoder> decoder;
+    {
+        std::lock_guard lock(mutex_);
+        decoder = std::move(decoder_);
+    }
+    if (!decoder) {  // loaded outside the lock, the slot marked leased meanwhile
+        auto fresh = PocketSphinxDecoder::acquire();
+        if (!fresh) {
+            giveBack(nullptr);
+            return fresh.error();
+        }
+        decoder = std::move(fresh.value().decoder_);
+    }
+    return Lease(std::move(decoder), shared_from_this());
+}
+
+void PocketSphinxDecoder::Slot::interrupt() {
+    {
+        std::lock_guard lock(mutex_);  // orders the caller's flag before the waiter's check
+    }
+    returned_.notify_all();
+}
+
+void PocketSphinxDecoder::Slot::giveBack(std::unique_ptr<PocketSphinxDecoder> decoder) {
+    {
+        std::lock_guard lock(mutex_);
+        decoder_ = std::move(decoder);
+        leased_ = false;
+    }
+    returned_.notify_all();
 }
 
 PocketSphinxDecoder::~PocketSphinxDecoder() {

@@ -38,16 +38,19 @@ class TaskState final : public SpeechRecognitionTask,
                         public std::enable_shared_from_this<TaskState> {
   public:
     TaskState(std::shared_ptr<SpeechRecognitionRequest> request, ResultHandler handler,
-              std::shared_ptr<dispatch::Queue> callbackQueue)
+              std::shared_ptr<dispatch::Queue> callbackQueue,
+              std::shared_ptr<PocketSphinxDecoder::Slot> liveDecoder)
         : request_(std::move(request)),
           handler_(std::move(handler)),
           callbackQueue_(std::move(callbackQueue)),
-          bufferRequest_(dynamic_cast<SpeechAudioBufferRecognitionRequest*>(request_.get())) {}
+          bufferRequest_(dynamic_cast<SpeechAudioBufferRecognitionRequest*>(request_.get())),
+          liveDecoder_(std::move(liveDecoder)) {}
 
     void cancel() override {
         cancelled_ = true;
         if (bufferRequest_) {
             bufferRequest_->interrupt();
+            liveDecoder_->interrupt();
         }
     }
     bool isCancelled() const override { return cancelled_; }
@@ -67,6 +70,7 @@ class TaskState final : public SpeechRecognitionTask,
     ResultHandler handler_;
     std::shared_ptr<dispatch::Queue> callbackQueue_;
     SpeechAudioBufferRecognitionRequest* bufferRequest_;
+    const std::shared_ptr<PocketSphinxDecoder::Slot> liveDecoder_;
     std::atomic<bool> cancelled_{false};
 };
 
@@ -168,7 +172,8 @@ void TaskState::deliver(std::optional<SpeechRecognitionResult> result, std::opti
 
 void TaskState::run() {
     dispatch::setCurrentThreadName("com.orvane.speech-recognizer");
-    auto decoder = PocketSphinxDecoder::acquire();
+    auto decoder = bufferRequest_ ? liveDecoder_->acquire([this] { return cancelled_.load(); })
+                                  : PocketSphinxDecoder::acquire();
     if (!decoder) {
         deliver(std::nullopt, decoder.error());
         return;
@@ -286,7 +291,8 @@ std::shared_ptr<SpeechRecognitionTask> PocketSphinxRecognizer::recognitionTask(
         std::lock_guard lock(callbackQueueMutex());
         queue = callbackQueue_;
     }
-    auto state = std::make_shared<TaskState>(std::move(request), std::move(handler), queue);
+    auto state =
+        std::make_shared<TaskState>(std::move(request), std::move(handler), queue, liveDecoder_);
     // The thread keeps the state alive; dropping the handle cancels without waiting for it.
     std::thread([state] { state->run(); }).detach();
     return std::shared_ptr<SpeechRecognitionTask>(

@@ -1,8 +1,11 @@
 #pragma once
 // The system speech recognizer on PocketSphinx (see SpeechRecognizer.h for the threading
-// contract). Each task decodes on its own thread, "com.orvane.speech-recognizer", with a
-// decoder from the process-wide pool.
+// contract). Each task decodes on its own thread, "com.orvane.speech-recognizer". A file task
+// takes a decoder from the process-wide pool in the model's initial state, so a file always
+// gives the same text; the live tasks of one recognizer share its decoder one after the other,
+// so a rotation reuses the loaded model and what it has adapted to.
 
+#include "platform/speech/PocketSphinxDecoder.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 namespace orvane::speech {
@@ -26,6 +29,8 @@ class PocketSphinxRecognizer final : public SpeechRecognizer,
   private:
     PocketSphinxRecognizer() = default;
     std::shared_ptr<dispatch::Queue> callbackQueue_;
+    const std::shared_ptr<PocketSphinxDecoder::Slot> liveDecoder_ =
+        PocketSphinxDecoder::Slot::create();
 };
 
 }  // namespace orvane::speech

@@ -71,7 +71,8 @@ class SpeechRecognizer {
     virtual void setCallbackQueue(std::shared_ptr<dispatch::Queue> queue) = 0;
 
     // Starts recognising `request`. The caller owns the task; the handler may outlive it only
-    // until its last call has returned.
+    // until its last call has returned. The live (buffer) tasks of one recognizer decode one
+    // after the other: a task starts decoding once the previous one has ended or been cancelled.
     virtual std::shared_ptr<SpeechRecognitionTask> recognitionTask(
         std::shared_ptr<SpeechRecognitionRequest> request, ResultHandler handler) = 0;
 };

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
 #include "platform/audio/PcmBuffer.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/speech/PocketSphinxDecoder.h"
 #include "platform/speech/SpeechRecognitionRequest.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/SpeechClips.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -49,6 +53,13 @@ struct Outcome {
     }
     bool hasPartial() {
         std::lock_guard lock(mutex);
+        return hasPartialLocked();
+    }
+    bool waitForPartial() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 60s, [&] { return hasPartialLocked(); });
+    }
+    bool hasPartialLocked() const {
         for (const auto& r : results) {
             if (!r.isFinal && !r.formattedString.empty()) {
                 return true;
@@ -57,6 +68,23 @@ struct Outcome {
         return false;
     }
 };
+
+// The final text of a file request, or a marker of what went wrong.
+std::string recognizeFile(const std::filesystem::path& clip) {
+    Outcome outcome;
+    auto task = makeSystemSpeechRecognizer("en-US")->recognitionTask(
+        std::make_shared<SpeechURLRecognitionRequest>(clip), outcome.handler());
+    if (!outcome.waitForEnd()) {
+        return "<timed out>";
+    }
+    std::lock_guard lock(outcome.mutex);
+    return outcome.results.empty() ? "<error " + outcome.error->description + ">"
+                                   : outcome.results.back().formattedString;
+}
+
+// Set for a child test process: the clip to recognise and where to write its text.
+constexpr const char* kChildClipVariable = "ORVANE_TEST_RECOGNIZE_CLIP";
+constexpr const char* kChildTextVariable = "ORVANE_TEST_RECOGNIZED_TEXT";
 
 bool mentionsTheSentence(const std::string& text) {
     return text.find("hello") != std::string::npos || text.find("world") != std::string::npos ||
@@ -176,6 +204,97 @@ TEST(PocketSphinxRecognizer, fileRequestJoinsUtterancesIntoOneFinal) {
     std::lock_guard missingLock(missing.mutex);
     ASSERT_TRUE(missing.error);
     EXPECT_EQ(missing.error->code, errorcode::kAudioUnreadable);
+}
+
+// Regression: pooled decoders kept the noise level and cepstral mean of the audio decoded
+// before, so one file gave a different text from run to run and from process to process.
+TEST(PocketSphinxRecognizer, aFileGivesTheSameTextWhateverWasDecodedBefore) {
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(
+        temp.path() / "clip.wav",
+        "The quarterly numbers look better than we expected. Let us move on to the plan for "
+        "the next release, and keep the questions for the end.",
+        0.5, 16000, 1);
+    ASSERT_FALSE(clip.empty());
+    // Audio that pulls the adaptation far from the model's start: loud, bass-heavy speech and
+    // noise.
+    const auto loud = temp.path() / "loud.wav", noise = temp.path() / "noise.wav";
+    for (const std::string& command :
+         {"espeak-ng -v en-us -p 5 -s 120 --stdout 'Numbers, plans and questions for everyone "
+          "in the room today.' | sox -t wav - -r 22050 -c 1 -b 16 " +
+              orvane::testing::shellQuoted(loud) + " bass +20 treble -10 gain -n -1",
+          "sox -n -r 16000 -c 1 -b 16 " + orvane::testing::shellQuoted(noise) +
+              " synth 4 brownnoise vol 0.3"}) {
+        ASSERT_EQ(orvane::testing::runShell(command + " 2>/dev/null").exitStatus, 0) << command;
+    }
+
+    const std::string first = recognizeFile(clip);
+    ASSERT_FALSE(first.empty() || first.front() == '<') << first;
+    for (const auto& other : {loud, noise}) {
+        SCOPED_TRACE(other.filename().string());
+        recognizeFile(other);
+        EXPECT_EQ(recognizeFile(clip), first);
+    }
+
+    const auto textFile = temp.path() / "child.txt";
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const auto child = orvane::testing::runShell(
+        std::string(kChildClipVariable) + "=" + orvane::testing::shellQuoted(clip) + " " +
+        kChildTextVariable + "=" + orvane::testing::shellQuoted(textFile) + " " +
+        orvane::testing::shellQuoted(self) +
+        " --gtest_filter=PocketSphinxRecognizer.recognizesTheClipAParentTestGives >/dev/null 2>&1");
+    ASSERT_EQ(child.exitStatus, 0);
+    std::ifstream childText(textFile);
+    std::string text((std::istreambuf_iterator<char>(childText)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, first) << "a fresh process decoded the clip differently";
+}
+
+// The other process of the test above; does nothing on its own.
+TEST(PocketSphinxRecognizer, recognizesTheClipAParentTestGives) {
+    const char* clip = std::getenv(kChildClipVariable);
+    const char* out = std::getenv(kChildTextVariable);
+    if (!clip || !out) {
+        GTEST_SKIP() << "started by aFileGivesTheSameTextWhateverWasDecodedBefore";
+    }
+    std::ofstream(out) << recognizeFile(clip);
+}
+
+// Regression: a live task started while the previous one was still ending (a rotation) loaded
+// a second model, about 100 MB, instead of taking the decoder the recognizer had.
+TEST(PocketSphinxRecognizer, liveTasksOfOneRecognizerReuseOneDecoder) {
+    orvane::testing::TemporaryFolder temp;
+    auto clip = orvane::testing::makeSpokenClip(
+        temp.path() / "clip.wav",
+        "Good morning everyone. Let us start the weekly meeting with the numbers from last week.",
+        0, 48000, 2);
+    ASSERT_FALSE(clip.empty());
+    auto recognizer = makeSystemSpeechRecognizer("en-US");
+    const int loadsBefore = PocketSphinxDecoder::loadCountForTesting();
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+        request->shouldReportPartialResults = true;
+        Outcome outcome;
+        auto task = recognizer->recognitionTask(request, outcome.handler());
+        // All of it at once, so the task is still decoding when it is replaced.
+        ASSERT_TRUE(
+            orvane::testing::feedClip(clip, 480, [&](auto buffer) { request->append(*buffer); }));
+        ASSERT_TRUE(outcome.waitForPartial());
+        task->cancel();
+    }
+    auto request = std::make_shared<SpeechAudioBufferRecognitionRequest>();
+    Outcome outcome;
+    auto task = recognizer->recognitionTask(request, outcome.handler());
+    ASSERT_TRUE(
+        orvane::testing::feedClip(clip, 480, [&](auto buffer) { request->append(*buffer); }));
+    request->endAudio();
+    ASSERT_TRUE(outcome.waitForEnd());
+    {
+        std::lock_guard lock(outcome.mutex);
+        ASSERT_FALSE(outcome.results.empty());  // the shared decoder still recognises
+        EXPECT_FALSE(outcome.results.back().formattedString.empty());
+    }
+    EXPECT_LE(PocketSphinxDecoder::loadCountForTesting() - loadsBefore, 1);
 }
 
 TEST(PocketSphinxRecognizer, cancelEndsTheTaskSilentlyAndWithoutWaiting) {
