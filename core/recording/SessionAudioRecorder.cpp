@@ -286,17 +286,8 @@ std::shared_ptr<audio::PcmBuffer> SessionAudioRecorder::convert(
     if (!output) {
         return nullptr;
     }
-    bool given = false;
-    auto status = converter_->convert(
-        *output, [&](audio::InputStatus& inputStatus) -> std::shared_ptr<const audio::PcmBuffer> {
-            if (given) {
-                inputStatus = audio::InputStatus::noDataNow;
-                return nullptr;
-            }
-            given = true;
-            inputStatus = audio::InputStatus::haveData;
-            return buffer;
-        });
+    auto status =
+        converter_->convert(*output, audio::giveOnce(buffer, audio::InputStatus::noDataNow));
     if (!status || output->frameLength() == 0) {
         return nullptr;
     }
