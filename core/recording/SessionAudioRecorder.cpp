@@ -39,8 +39,10 @@ std::filesystem::path newSessionDirectory() {
     return temporary / ("orvane-audio-" + Uuid::random().text());
 }
 
-// Writes every chunk, in order, into `writer`.
-Status appendChunks(const std::vector<std::filesystem::path>& chunks, audio::AudioFile& writer) {
+// Reads every chunk, in order, in blocks of kMergeBlockFrames and hands each block to `write`.
+// A chunk that cannot be read fails with its file error.
+Status readChunks(const std::vector<std::filesystem::path>& chunks,
+                  const std::function<Status(const audio::PcmBuffer&)>& write) {
     auto buffer =
         audio::PcmBuffer::create(processingFormat(), SessionAudioRecorder::kMergeBlockFrames);
     if (!buffer) {
@@ -59,7 +61,7 @@ Status appendChunks(const std::vector<std::filesystem::path>& chunks, audio::Aud
             if (buffer->frameLength() == 0) {
                 break;
             }
-            if (Status written = writer.write(*buffer); !written) {
+            if (Status written = write(*buffer); !written) {
                 return written;
             }
         }
@@ -77,14 +79,25 @@ Status mergeInto(const std::vector<std::filesystem::path>& chunks,
     if (!writer) {
         return writer.error();
     }
-    if (Status merged = appendChunks(chunks, *writer.value()); !merged) {
+    auto& file = *writer.value();
+    if (Status merged = readChunks(chunks, [&](const auto& block) { return file.write(block); });
+        !merged) {
         return merged;
     }
-    return writer.value()->close();
+    return file.close();
 }
 
-// Encodes the merged WAV at `source` into `partial` as M4A.
-Status encodeM4A(const std::filesystem::path& source, const std::filesystem::path& partial) {
+// The encoder's own failures are the export's.
+Status asEncoderStatus(Status status) {
+    if (!status && status.error().domain != AudioExportError::kDomain) {
+        return AudioExportError::exportSessionFailed(status.error().description);
+    }
+    return status;
+}
+
+// Encodes the chunks straight into `partial` as M4A, with no merged copy in between.
+Status encodeM4A(const std::vector<std::filesystem::path>& chunks,
+                 const std::filesystem::path& partial) {
     auto writer = audio::AudioFile::openForWriting(
         partial, audio::AudioFileSettings::m4a(SessionAudioRecorder::kSampleRate, 1));
     if (!writer) {
@@ -95,14 +108,13 @@ Status encodeM4A(const std::filesystem::path& source, const std::filesystem::pat
         }
         return AudioExportError::exportSessionFailed(writer.error().description);
     }
-    Status encoded = appendChunks({source}, *writer.value());
-    if (encoded) {
-        encoded = writer.value()->close();
+    auto& file = *writer.value();
+    if (Status encoded = readChunks(
+            chunks, [&](const auto& block) { return asEncoderStatus(file.write(block)); });
+        !encoded) {
+        return encoded;
     }
-    if (!encoded && encoded.error().domain != AudioExportError::kDomain) {
-        return AudioExportError::exportSessionFailed(encoded.error().description);
-    }
-    return encoded;
+    return asEncoderStatus(file.close());
 }
 
 }  // namespace
@@ -215,20 +227,16 @@ void SessionAudioRecorder::exportM4A(const std::filesystem::path& destination,
         finish(AudioExportError::noRecordedAudio());
         return;
     }
-    // The work below reads only sealed chunks, which the recorder no longer writes.
-    auto merged = sessionDir_ / ("export-" + Uuid::random().text() + ".wav");
+    // The work below reads only sealed chunks, which the recorder no longer writes. The encoder
+    // writes beside the destination, so the temporary folder never holds a second copy.
     dispatch::globalQueue(dispatch::Priority::userInitiated)
-        ->async([chunks = std::move(chunks), merged, destination, finish] {
-            Status status = mergeRecordedChunks(chunks, merged);
-            if (status) {
-                const auto partial = files::temporarySiblingPath(destination);
-                status = encodeM4A(merged, partial);
-                status = status ? files::replaceWithCompleted(partial, destination) : status;
-                if (!status) {
-                    files::removeQuietly(partial);
-                }
+        ->async([chunks = std::move(chunks), destination, finish] {
+            const auto partial = files::temporarySiblingPath(destination);
+            Status status = encodeM4A(chunks, partial);
+            status = status ? files::replaceWithCompleted(partial, destination) : status;
+            if (!status) {
+                files::removeQuietly(partial);
             }
-            files::removeQuietly(merged);
             finish(status);
         });
 }
