@@ -7,6 +7,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FolderClaim.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/text/Uuid.h"
 
@@ -15,6 +16,7 @@ namespace orvane {
 namespace {
 
 constexpr const char* kQueueLabel = "com.orvane.audio-recorder";
+constexpr const char* kFolderPrefix = "orvane-audio-";
 constexpr unsigned kPrivateFileMode = 0600;
 
 audio::AudioFormat processingFormat() {
@@ -31,12 +33,12 @@ audio::AudioFileSettings wavFileSettings() {
 std::filesystem::path newSessionDirectory() {
     std::error_code error;
     const auto temporary = std::filesystem::temp_directory_path(error);
-    auto made = files::createUniquePrivateDirectory(temporary, "orvane-audio-");
+    auto made = files::createUniquePrivateDirectory(temporary, kFolderPrefix);
     if (made) {
         return made.value();
     }
     // Not fatal: opening a chunk tries to create it again.
-    return temporary / ("orvane-audio-" + Uuid::random().text());
+    return temporary / (kFolderPrefix + Uuid::random().text());
 }
 
 // Reads every chunk, in order, in blocks of kMergeBlockFrames and hands each block to `write`.
@@ -130,9 +132,20 @@ Status mergeRecordedChunks(const std::vector<std::filesystem::path>& chunks,
 }
 
 std::shared_ptr<SessionAudioRecorder> SessionAudioRecorder::create() {
-    return std::shared_ptr<SessionAudioRecorder>(new SessionAudioRecorder(
+    std::shared_ptr<SessionAudioRecorder> recorder(new SessionAudioRecorder(
         dispatch::SerialQueue::create(kQueueLabel, dispatch::Priority::utility),
         newSessionDirectory()));
+    // Recordings of earlier runs that were killed before they could clean up; a large one takes
+    // a while to delete.
+    dispatch::globalQueue(dispatch::Priority::utility)
+        ->async(
+            [parent = recorder->sessionDir_.parent_path()] { removeLeftoverRecordings(parent); });
+    return recorder;
+}
+
+std::vector<std::filesystem::path> SessionAudioRecorder::removeLeftoverRecordings(
+    const std::filesystem::path& parent) {
+    return files::removeAbandonedFolders(parent, kFolderPrefix);
 }
 
 SessionAudioRecorder::SessionAudioRecorder(std::shared_ptr<dispatch::SerialQueue> queue,
@@ -140,7 +153,9 @@ SessionAudioRecorder::SessionAudioRecorder(std::shared_ptr<dispatch::SerialQueue
     : queue_(std::move(queue)),
       sessionDir_(std::move(sessionDir)),
       processingFormat_(processingFormat()),
-      wavFileSettings_(wavFileSettings()) {}
+      wavFileSettings_(wavFileSettings()) {
+    claimSessionDirectory();
+}
 
 SessionAudioRecorder::~SessionAudioRecorder() {
     // Posted tasks hold `this`, so they all run before the files go.
@@ -304,7 +319,7 @@ std::shared_ptr<audio::PcmBuffer> SessionAudioRecorder::convert(
 
 void SessionAudioRecorder::openChunk() {
     sealChunk();
-    (void)files::ensurePrivateDirectory(sessionDir_);  // a failure shows up as a failed open
+    claimSessionDirectory();  // a failure shows up as a failed open
     auto url = sessionDir_ / ("chunk-" + std::to_string(chunkIndex_) + ".wav");
     ++chunkIndex_;
     auto file = audio::AudioFile::openForWriting(url, wavFileSettings_);
@@ -355,6 +370,18 @@ void SessionAudioRecorder::cleanupOnQueue() {
     totalFramesWritten_ = 0;
     std::error_code ignored;
     std::filesystem::remove_all(sessionDir_, ignored);
+    claim_.release();  // only now: the folder must not look abandoned while it goes
+}
+
+void SessionAudioRecorder::claimSessionDirectory() {
+    std::error_code error;
+    if (claim_.held() && std::filesystem::exists(sessionDir_, error)) {
+        return;
+    }
+    auto claimed = files::FolderClaim::claim(sessionDir_);
+    if (claimed) {
+        claim_ = std::move(claimed).value();
+    }
 }
 
 }  // namespace orvane
