@@ -1,41 +1,16 @@
 #pragma once
-// Timing helpers shared by the recorder and export benchmarks: a steady clock, medians, running
-// a reference tool without a shell, and feeding a recorder synthetic meeting audio.
+// Helpers shared by the recorder and export benchmarks: feeding a recorder synthetic meeting
+// audio and printing a result line, on top of the common timing helpers.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/recording/SessionAudioRecorder.h"
-#include "platform/process/Process.h"
 
 namespace orvane::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Runs a reference tool and gives its wall time; exits the benchmark when the tool fails.
-inline double timeTool(const std::string& executable, const std::vector<std::string>& arguments) {
-    const auto start = Clock::now();
-    auto status = process::run(executable, arguments);
-    const double seconds = secondsSince(start);
-    if (!status || status.value() != 0) {
-        std::fprintf(stderr, "ERROR: %s failed\n", executable.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
 
 // Records `seconds` of a 48 kHz mono tone with a little noise, in 10 ms buffers.
 inline void recordSeconds(SessionAudioRecorder& recorder, double seconds) {

@@ -1,4 +1,4 @@
-// The recorder's M4A export of 60 s of audio (merge to a temporary WAV, then AAC encoding with
+// The recorder's M4A export of 60 s of audio (AAC encoding straight from the chunks with
 // FFmpeg's encoder), from the call to its completion, beside the ffmpeg command line encoding the
 // same WAV with its AAC encoder. Median of 5.
 //

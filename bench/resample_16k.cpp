@@ -1,78 +1,50 @@
 // 60 seconds of 48 kHz stereo audio to 16 kHz mono: AudioResampler16k loading the file beside
-// sox converting the same file. Ours reads and converts in memory; sox also writes its result,
-// as 32-bit float to the temp folder. Prints one line; the goal is to beat sox.
+// sox converting the same file at its default quality. Ours reads and converts in memory; sox
+// writes its 32-bit float result to /dev/null. The two alternate, 9 runs each; prints one line
+// with the medians and spreads. The goal is to beat sox.
 //
 //   build/bench/resample_16k
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "core/speech/AudioResampler16k.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-constexpr int kRuns = 5;
-
-bool run(const std::string& command) {
-    int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
+using namespace orvane;
 
 int main() {
+    constexpr int kRuns = 9;
     const fs::path folder = fs::temp_directory_path() / "orvane-bench-resample";
     fs::create_directories(folder);
-    const fs::path input = folder / "in.wav", output = folder / "out.wav";
-    if (!run("sox -n -r 48000 -c 2 -b 16 '" + input.string() +
-             "' synth 60 sine 300-3000 sine 440 vol 0.5")) {
-        std::fprintf(stderr, "ERROR: sox failed to make the input\n");
-        return 1;
-    }
-    std::vector<double> ours, reference;
+    const std::string input = (folder / "in.wav").string();
+    bench::timeTool("/usr/bin/sox", {"-n", "-r", "48000", "-c", "2", "-b", "16", input, "synth",
+                                     "60", "sine", "300-3000", "sine", "440", "vol", "0.5"});
+    std::vector<double> ours, reference, ratios;
     std::size_t samples = 0;
     for (int i = 0; i < kRuns; ++i) {
-        auto start = Clock::now();
-        auto loaded = orvane::AudioResampler16k::loadMono16kFloatSamples(input);
-        ours.push_back(secondsSince(start));
+        const auto start = bench::Clock::now();
+        auto loaded = AudioResampler16k::loadMono16kFloatSamples(input);
+        ours.push_back(bench::secondsSince(start));
         if (!loaded) {
             std::fprintf(stderr, "ERROR: %s\n", loaded.error().description.c_str());
             return 1;
         }
         samples = loaded.value().size();
-
-        start = Clock::now();
-        if (!run("sox '" + input.string() + "' -r 16000 -c 1 -e floating-point -b 32 '" +
-                 output.string() + "'")) {
-            std::fprintf(stderr, "ERROR: sox failed\n");
-            return 1;
-        }
-        reference.push_back(secondsSince(start));
+        reference.push_back(bench::timeTool(
+            "/usr/bin/sox", {input, "-t", "f32", "-r", "16000", "-c", "1", "/dev/null"}));
+        ratios.push_back(ours.back() / reference.back());
     }
-    const double ourSeconds = median(ours), soxSeconds = median(reference);
+    const auto our = bench::spreadOf(ours), sox = bench::spreadOf(reference),
+               ratio = bench::spreadOf(ratios);
     std::printf(
-        "resample_16k input=60s/48kHz/stereo runs=%d samples=%zu ours_ms=%.1f sox_ms=%.1f "
-        "ratio=%.3f goal<1 %s\n",
-        kRuns, samples, ourSeconds * 1000, soxSeconds * 1000, ourSeconds / soxSeconds,
-        ourSeconds < soxSeconds ? "PASS" : "FAIL");
+        "resample_16k input=60s/48kHz/stereo runs=%d samples=%zu ours_ms=%.1f (%.1f-%.1f) "
+        "sox_ms=%.1f (%.1f-%.1f) ratio=%.3f (per run %.3f-%.3f) goal<1 %s\n",
+        kRuns, samples, our.median * 1000, our.min * 1000, our.max * 1000, sox.median * 1000,
+        sox.min * 1000, sox.max * 1000, our.median / sox.median, ratio.min, ratio.max,
+        our.median < sox.median ? "PASS" : "FAIL");
     fs::remove_all(folder);
     return 0;
 }

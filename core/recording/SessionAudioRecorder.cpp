@@ -7,6 +7,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FolderClaim.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/text/Uuid.h"
 
@@ -15,6 +16,7 @@ namespace orvane {
 namespace {
 
 constexpr const char* kQueueLabel = "com.orvane.audio-recorder";
+constexpr const char* kFolderPrefix = "orvane-audio-";
 constexpr unsigned kPrivateFileMode = 0600;
 
 audio::AudioFormat processingFormat() {
@@ -31,16 +33,18 @@ audio::AudioFileSettings wavFileSettings() {
 std::filesystem::path newSessionDirectory() {
     std::error_code error;
     const auto temporary = std::filesystem::temp_directory_path(error);
-    auto made = files::createUniquePrivateDirectory(temporary, "orvane-audio-");
+    auto made = files::createUniquePrivateDirectory(temporary, kFolderPrefix);
     if (made) {
         return made.value();
     }
     // Not fatal: opening a chunk tries to create it again.
-    return temporary / ("orvane-audio-" + Uuid::random().text());
+    return temporary / (kFolderPrefix + Uuid::random().text());
 }
 
-// Writes every chunk, in order, into `writer`.
-Status appendChunks(const std::vector<std::filesystem::path>& chunks, audio::AudioFile& writer) {
+// Reads every chunk, in order, in blocks of kMergeBlockFrames and hands each block to `write`.
+// A chunk that cannot be read fails with its file error.
+Status readChunks(const std::vector<std::filesystem::path>& chunks,
+                  const std::function<Status(const audio::PcmBuffer&)>& write) {
     auto buffer =
         audio::PcmBuffer::create(processingFormat(), SessionAudioRecorder::kMergeBlockFrames);
     if (!buffer) {
@@ -59,7 +63,7 @@ Status appendChunks(const std::vector<std::filesystem::path>& chunks, audio::Aud
             if (buffer->frameLength() == 0) {
                 break;
             }
-            if (Status written = writer.write(*buffer); !written) {
+            if (Status written = write(*buffer); !written) {
                 return written;
             }
         }
@@ -77,14 +81,25 @@ Status mergeInto(const std::vector<std::filesystem::path>& chunks,
     if (!writer) {
         return writer.error();
     }
-    if (Status merged = appendChunks(chunks, *writer.value()); !merged) {
+    auto& file = *writer.value();
+    if (Status merged = readChunks(chunks, [&](const auto& block) { return file.write(block); });
+        !merged) {
         return merged;
     }
-    return writer.value()->close();
+    return file.close();
 }
 
-// Encodes the merged WAV at `source` into `partial` as M4A.
-Status encodeM4A(const std::filesystem::path& source, const std::filesystem::path& partial) {
+// The encoder's own failures are the export's.
+Status asEncoderStatus(Status status) {
+    if (!status && status.error().domain != AudioExportError::kDomain) {
+        return AudioExportError::exportSessionFailed(status.error().description);
+    }
+    return status;
+}
+
+// Encodes the chunks straight into `partial` as M4A, with no merged copy in between.
+Status encodeM4A(const std::vector<std::filesystem::path>& chunks,
+                 const std::filesystem::path& partial) {
     auto writer = audio::AudioFile::openForWriting(
         partial, audio::AudioFileSettings::m4a(SessionAudioRecorder::kSampleRate, 1));
     if (!writer) {
@@ -95,14 +110,13 @@ Status encodeM4A(const std::filesystem::path& source, const std::filesystem::pat
         }
         return AudioExportError::exportSessionFailed(writer.error().description);
     }
-    Status encoded = appendChunks({source}, *writer.value());
-    if (encoded) {
-        encoded = writer.value()->close();
+    auto& file = *writer.value();
+    if (Status encoded = readChunks(
+            chunks, [&](const auto& block) { return asEncoderStatus(file.write(block)); });
+        !encoded) {
+        return encoded;
     }
-    if (!encoded && encoded.error().domain != AudioExportError::kDomain) {
-        return AudioExportError::exportSessionFailed(encoded.error().description);
-    }
-    return encoded;
+    return asEncoderStatus(file.close());
 }
 
 }  // namespace
@@ -118,9 +132,20 @@ Status mergeRecordedChunks(const std::vector<std::filesystem::path>& chunks,
 }
 
 std::shared_ptr<SessionAudioRecorder> SessionAudioRecorder::create() {
-    return std::shared_ptr<SessionAudioRecorder>(new SessionAudioRecorder(
+    std::shared_ptr<SessionAudioRecorder> recorder(new SessionAudioRecorder(
         dispatch::SerialQueue::create(kQueueLabel, dispatch::Priority::utility),
         newSessionDirectory()));
+    // Recordings of earlier runs that were killed before they could clean up; a large one takes
+    // a while to delete.
+    dispatch::globalQueue(dispatch::Priority::utility)
+        ->async(
+            [parent = recorder->sessionDir_.parent_path()] { removeLeftoverRecordings(parent); });
+    return recorder;
+}
+
+std::vector<std::filesystem::path> SessionAudioRecorder::removeLeftoverRecordings(
+    const std::filesystem::path& parent) {
+    return files::removeAbandonedFolders(parent, kFolderPrefix);
 }
 
 SessionAudioRecorder::SessionAudioRecorder(std::shared_ptr<dispatch::SerialQueue> queue,
@@ -128,7 +153,9 @@ SessionAudioRecorder::SessionAudioRecorder(std::shared_ptr<dispatch::SerialQueue
     : queue_(std::move(queue)),
       sessionDir_(std::move(sessionDir)),
       processingFormat_(processingFormat()),
-      wavFileSettings_(wavFileSettings()) {}
+      wavFileSettings_(wavFileSettings()) {
+    claimSessionDirectory();
+}
 
 SessionAudioRecorder::~SessionAudioRecorder() {
     // Posted tasks hold `this`, so they all run before the files go.
@@ -215,20 +242,16 @@ void SessionAudioRecorder::exportM4A(const std::filesystem::path& destination,
         finish(AudioExportError::noRecordedAudio());
         return;
     }
-    // The work below reads only sealed chunks, which the recorder no longer writes.
-    auto merged = sessionDir_ / ("export-" + Uuid::random().text() + ".wav");
+    // The work below reads only sealed chunks, which the recorder no longer writes. The encoder
+    // writes beside the destination, so the temporary folder never holds a second copy.
     dispatch::globalQueue(dispatch::Priority::userInitiated)
-        ->async([chunks = std::move(chunks), merged, destination, finish] {
-            Status status = mergeRecordedChunks(chunks, merged);
-            if (status) {
-                const auto partial = files::temporarySiblingPath(destination);
-                status = encodeM4A(merged, partial);
-                status = status ? files::replaceWithCompleted(partial, destination) : status;
-                if (!status) {
-                    files::removeQuietly(partial);
-                }
+        ->async([chunks = std::move(chunks), destination, finish] {
+            const auto partial = files::temporarySiblingPath(destination);
+            Status status = encodeM4A(chunks, partial);
+            status = status ? files::replaceWithCompleted(partial, destination) : status;
+            if (!status) {
+                files::removeQuietly(partial);
             }
-            files::removeQuietly(merged);
             finish(status);
         });
 }
@@ -286,17 +309,8 @@ std::shared_ptr<audio::PcmBuffer> SessionAudioRecorder::convert(
     if (!output) {
         return nullptr;
     }
-    bool given = false;
-    auto status = converter_->convert(
-        *output, [&](audio::InputStatus& inputStatus) -> std::shared_ptr<const audio::PcmBuffer> {
-            if (given) {
-                inputStatus = audio::InputStatus::noDataNow;
-                return nullptr;
-            }
-            given = true;
-            inputStatus = audio::InputStatus::haveData;
-            return buffer;
-        });
+    auto status =
+        converter_->convert(*output, audio::giveOnce(buffer, audio::InputStatus::noDataNow));
     if (!status || output->frameLength() == 0) {
         return nullptr;
     }
@@ -305,7 +319,7 @@ std::shared_ptr<audio::PcmBuffer> SessionAudioRecorder::convert(
 
 void SessionAudioRecorder::openChunk() {
     sealChunk();
-    (void)files::ensurePrivateDirectory(sessionDir_);  // a failure shows up as a failed open
+    claimSessionDirectory();  // a failure shows up as a failed open
     auto url = sessionDir_ / ("chunk-" + std::to_string(chunkIndex_) + ".wav");
     ++chunkIndex_;
     auto file = audio::AudioFile::openForWriting(url, wavFileSettings_);
@@ -356,6 +370,18 @@ void SessionAudioRecorder::cleanupOnQueue() {
     totalFramesWritten_ = 0;
     std::error_code ignored;
     std::filesystem::remove_all(sessionDir_, ignored);
+    claim_.release();  // only now: the folder must not look abandoned while it goes
+}
+
+void SessionAudioRecorder::claimSessionDirectory() {
+    std::error_code error;
+    if (claim_.held() && std::filesystem::exists(sessionDir_, error)) {
+        return;
+    }
+    auto claimed = files::FolderClaim::claim(sessionDir_);
+    if (claimed) {
+        claim_ = std::move(claimed).value();
+    }
 }
 
 }  // namespace orvane

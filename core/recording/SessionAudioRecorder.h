@@ -32,14 +32,22 @@
 #include "platform/base/Result.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/files/FolderClaim.h"
 
 namespace orvane {
 
 class SessionAudioRecorder {
   public:
     // The caller owns the recorder. The session folder is created at once (a failure is not
-    // fatal: opening a chunk tries again).
+    // fatal: opening a chunk tries again) and claimed for as long as the recorder keeps it.
+    // Recordings that killed processes left in the temporary folder are removed in the
+    // background.
     static std::shared_ptr<SessionAudioRecorder> create();
+    // Removes the session folders in `parent` that are this user's and that no living recorder
+    // claims; other users' folders and those of running recorders stay. Returns the folders
+    // removed. Any thread.
+    static std::vector<std::filesystem::path> removeLeftoverRecordings(
+        const std::filesystem::path& parent);
     ~SessionAudioRecorder();
     SessionAudioRecorder(const SessionAudioRecorder&) = delete;
     SessionAudioRecorder& operator=(const SessionAudioRecorder&) = delete;
@@ -87,6 +95,8 @@ class SessionAudioRecorder {
     void sealChunk();
     void cleanupOnQueue();
     void resetOnQueue();
+    // (Re)creates the session folder when it is gone and claims it.
+    void claimSessionDirectory();
 
     // Seals the current chunk and returns every sealed chunk, synchronously on the queue.
     std::vector<std::filesystem::path> snapshot();
@@ -96,6 +106,7 @@ class SessionAudioRecorder {
     const audio::AudioFormat processingFormat_;
     const audio::AudioFileSettings wavFileSettings_;
 
+    files::FolderClaim claim_;
     std::unique_ptr<audio::AudioFile> activeFile_;
     std::optional<std::filesystem::path> activeChunkURL_;
     std::vector<std::filesystem::path> sealedChunkURLs_;

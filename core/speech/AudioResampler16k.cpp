@@ -6,10 +6,53 @@
 #include <limits>
 
 #include "core/speech/SherpaASRError.h"
-#include "platform/audio/AudioConverter.h"
 #include "platform/audio/AudioFile.h"
 
 namespace orvane {
+
+namespace {
+
+// Frames read from a file at a time: large enough that per-read costs vanish, small enough to
+// stay in the cache.
+constexpr std::uint32_t kReadBlockFrames = 65536;
+
+bool isAlreadyTargetForm(const audio::PcmBuffer& buffer) {
+    const audio::AudioFormat& format = buffer.format();
+    return std::abs(format.sampleRate - 16000.0) < 0.5 && format.channelCount == 1 &&
+           format.commonFormat == audio::CommonFormat::float32 && buffer.planeCount() > 0;
+}
+
+void appendFrames(const audio::PcmBuffer& buffer, std::vector<float>& samples) {
+    if (buffer.frameLength() > 0 && buffer.planeCount() > 0) {
+        samples.insert(samples.end(), buffer.plane(0), buffer.plane(0) + buffer.frameLength());
+    }
+}
+
+Error converterUnavailable(const audio::AudioFormat& format) {
+    return sherpaasrerror::audioReadFailed("Unable to create 16 kHz converter from " +
+                                           format.description());
+}
+
+// Hands `block` to the converter (or, when it is null, the end of the stream) and appends
+// everything the converter gives back for it.
+Status convertBlock(audio::AudioConverter& converter,
+                    const std::shared_ptr<const audio::PcmBuffer>& block, audio::PcmBuffer& output,
+                    std::vector<float>& samples) {
+    const audio::InputBlock input = audio::giveOnce(
+        block, block ? audio::InputStatus::noDataNow : audio::InputStatus::endOfStream);
+    for (;;) {
+        auto converted = converter.convert(output, input);
+        if (!converted) {
+            return converted.error();
+        }
+        appendFrames(output, samples);
+        if (converted.value() != audio::ConvertStatus::haveData) {
+            return success();
+        }
+    }
+}
+
+}  // namespace
 
 const audio::AudioFormat& AudioResampler16k::targetFormat() {
     static const audio::AudioFormat format = [] {
@@ -20,6 +63,11 @@ const audio::AudioFormat& AudioResampler16k::targetFormat() {
         return made.value();
     }();
     return format;
+}
+
+Result<std::unique_ptr<audio::AudioConverter>> AudioResampler16k::makeConverter(
+    const audio::AudioFormat& input) {
+    return audio::AudioConverter::create(input, targetFormat(), audio::ResampleQuality::high);
 }
 
 std::uint32_t AudioResampler16k::outputCapacity(double sampleRate, std::uint32_t frames) {
@@ -40,40 +88,28 @@ Result<std::vector<float>> AudioResampler16k::convertBufferToMono16k(
     if (frames == 0) {
         return std::vector<float>{};
     }
-    const audio::AudioFormat& format = buffer->format();
-    if (std::abs(format.sampleRate - 16000.0) < 0.5 && format.channelCount == 1 &&
-        format.commonFormat == audio::CommonFormat::float32 && buffer->planeCount() > 0) {
+    if (isAlreadyTargetForm(*buffer)) {
         return std::vector<float>(buffer->plane(0), buffer->plane(0) + frames);
     }
 
-    auto converter = audio::AudioConverter::create(format, targetFormat());
+    const audio::AudioFormat& format = buffer->format();
+    auto converter = makeConverter(format);
     if (!converter) {
-        return sherpaasrerror::audioReadFailed("Unable to create 16 kHz converter from " +
-                                               format.description());
+        return converterUnavailable(format);
     }
     auto output =
         audio::PcmBuffer::create(targetFormat(), outputCapacity(format.sampleRate, frames));
     if (!output) {
         return sherpaasrerror::audioReadFailed("Output 16 kHz buffer allocation failed");
     }
-    bool given = false;
     auto converted = converter.value()->convert(
-        *output, [&](audio::InputStatus& status) -> std::shared_ptr<const audio::PcmBuffer> {
-            if (given) {
-                status = audio::InputStatus::endOfStream;
-                return nullptr;
-            }
-            given = true;
-            status = audio::InputStatus::haveData;
-            return buffer;
-        });
+        *output, audio::giveOnce(buffer, audio::InputStatus::endOfStream));
     if (!converted) {
         return converted.error();
     }
-    if (output->frameLength() == 0 || output->planeCount() == 0) {
-        return std::vector<float>{};
-    }
-    return std::vector<float>(output->plane(0), output->plane(0) + output->frameLength());
+    std::vector<float> samples;
+    appendFrames(*output, samples);
+    return samples;
 }
 
 Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
@@ -82,18 +118,51 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
     if (!file) {
         return file.error();
     }
-    auto capacity = fileBufferCapacity(file.value()->length());
-    if (!capacity) {
-        return capacity.error();
+    auto length = fileBufferCapacity(file.value()->length());
+    if (!length) {
+        return length.error();
     }
-    auto buffer = audio::PcmBuffer::create(file.value()->processingFormat(), capacity.value());
-    if (!buffer) {
+    const audio::AudioFormat& format = file.value()->processingFormat();
+    auto block = audio::PcmBuffer::create(format, kReadBlockFrames);
+    if (!block) {
         return sherpaasrerror::audioReadFailed("Buffer allocation failed");
     }
-    if (auto read = file.value()->read(*buffer); !read) {
-        return read.error();
+    const bool passThrough = isAlreadyTargetForm(*block);
+    std::unique_ptr<audio::AudioConverter> converter;
+    std::shared_ptr<audio::PcmBuffer> output;
+    if (!passThrough) {
+        auto made = makeConverter(format);
+        if (!made) {
+            return converterUnavailable(format);
+        }
+        converter = std::move(made).value();
+        output = audio::PcmBuffer::create(targetFormat(),
+                                          outputCapacity(format.sampleRate, kReadBlockFrames));
+        if (!output) {
+            return sherpaasrerror::audioReadFailed("Output 16 kHz buffer allocation failed");
+        }
     }
-    return convertBufferToMono16k(buffer);
+
+    std::vector<float> samples;
+    samples.reserve(passThrough ? length.value()
+                                : outputCapacity(format.sampleRate, length.value()));
+    for (;;) {
+        block->setFrameLength(0);
+        if (Status read = file.value()->read(*block); !read) {
+            return read.error();
+        }
+        const bool ended = block->frameLength() == 0;
+        if (passThrough) {
+            appendFrames(*block, samples);
+        } else if (Status converted =
+                       convertBlock(*converter, ended ? nullptr : block, *output, samples);
+                   !converted) {
+            return converted.error();
+        }
+        if (ended) {
+            return samples;
+        }
+    }
 }
 
 }  // namespace orvane

@@ -164,7 +164,7 @@ std::optional<std::vector<float>> SherpaOnnxASREngine::resampleLiveBuffer(
     if (!reusableConverter_ || !lastInputFormat_ || *lastInputFormat_ != format) {
         reusableConverter_.reset();
         lastInputFormat_.reset();
-        auto converter = audio::AudioConverter::create(format, target);
+        auto converter = AudioResampler16k::makeConverter(format);
         if (!converter) {
             return std::nullopt;
         }

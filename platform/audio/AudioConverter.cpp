@@ -1,9 +1,15 @@
 #include "platform/audio/AudioConverter.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/FfmpegSupport.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
 
 namespace orvane::audio {
 
@@ -15,6 +21,11 @@ struct AudioConverter::Resampler {
 };
 
 namespace {
+
+// The most input frames handed to the library in one call. It stages every frame it is given in
+// buffers of its own, so one call with a whole file allocates and zero-fills a copy of it; slices
+// this size stay in the cache.
+constexpr std::uint32_t kSliceFrames = 4096;
 
 AVSampleFormat sampleFormatOf(const AudioFormat& format) {
     return format.interleaved ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_FLTP;
@@ -36,6 +47,18 @@ Error libraryError(int code) {
 
 }  // namespace
 
+InputBlock giveOnce(std::shared_ptr<const PcmBuffer> buffer, InputStatus afterwards) {
+    return [buffer = std::move(buffer),
+            afterwards](InputStatus& status) mutable -> std::shared_ptr<const PcmBuffer> {
+        if (!buffer) {
+            status = afterwards;
+            return nullptr;
+        }
+        status = InputStatus::haveData;
+        return std::exchange(buffer, nullptr);
+    };
+}
+
 AudioConverter::AudioConverter(const AudioFormat& input, const AudioFormat& output,
                                std::unique_ptr<Resampler> resampler)
     : input_(input), output_(output), resampler_(std::move(resampler)) {}
@@ -43,7 +66,8 @@ AudioConverter::AudioConverter(const AudioFormat& input, const AudioFormat& outp
 AudioConverter::~AudioConverter() = default;
 
 Result<std::unique_ptr<AudioConverter>> AudioConverter::create(const AudioFormat& input,
-                                                               const AudioFormat& output) {
+                                                               const AudioFormat& output,
+                                                               ResampleQuality quality) {
     for (const auto* format : {&input, &output}) {
         auto checked = AudioFormat::make(format->sampleRate, format->channelCount, false);
         if (!checked) {
@@ -62,6 +86,11 @@ Result<std::unique_ptr<AudioConverter>> AudioConverter::create(const AudioFormat
     av_channel_layout_uninit(&outLayout);
     ffmpeg::SwrPtr context(raw);
     if (status < 0 || !context) {
+        return libraryError(status);
+    }
+    // The SoX engine's default precision is 20 bits, the quality of sox's own default.
+    if (quality == ResampleQuality::high &&
+        (status = av_opt_set_int(context.get(), "resampler", SWR_ENGINE_SOXR, 0)) < 0) {
         return libraryError(status);
     }
     if ((status = ffmpeg::setPlainMixMatrix(context.get(), static_cast<int>(input.channelCount),
@@ -135,13 +164,19 @@ Result<ConvertStatus> AudioConverter::convert(PcmBuffer& output, const InputBloc
         if (buffer->frameLength() == 0) {
             continue;
         }
+        // Every slice goes in, also once the output is full: the library keeps what does not
+        // fit for the next call.
+        const std::size_t step = input_.interleaved ? input_.channelCount : 1;
         std::vector<const std::uint8_t*> in(buffer->planeCount());
-        for (std::uint32_t i = 0; i < buffer->planeCount(); ++i) {
-            in[i] = reinterpret_cast<const std::uint8_t*>(buffer->plane(i));
-        }
-        n = collect(in.data(), static_cast<int>(buffer->frameLength()));
-        if (n < 0) {
-            return libraryError(n);
+        for (std::uint32_t start = 0; start < buffer->frameLength(); start += kSliceFrames) {
+            for (std::uint32_t i = 0; i < buffer->planeCount(); ++i) {
+                in[i] = reinterpret_cast<const std::uint8_t*>(buffer->plane(i) + start * step);
+            }
+            n = collect(in.data(),
+                        static_cast<int>(std::min(kSliceFrames, buffer->frameLength() - start)));
+            if (n < 0) {
+                return libraryError(n);
+            }
         }
     }
     if (endOfInput_ && drained_) {

@@ -1,7 +1,9 @@
 #include "core/recording/SessionAudioRecorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -217,6 +219,44 @@ TEST(SessionAudioRecorder, failedExportLeavesTheOldDestinationUntouched) {
         }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
     }
+}
+
+TEST(SessionAudioRecorder, exportsWriteNothingIntoTheTemporaryFolder) {
+    // A long meeting's export must not need twice its size in the temporary folder: both exports
+    // are built beside their destinations, straight from the chunks.
+    TemporaryFolder folder;
+    auto recorder = SessionAudioRecorder::create();
+    for (int run = 0; run < 2; ++run) {  // two chunks, so the WAV is merged, not copied
+        recorder->beginRecording();
+        appendFrames(*recorder, kMono48k, 24000, 480, ramp);
+        recorder->stopRecording();
+    }
+    ASSERT_TRUE(recorder->hasAudio());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, recorder->sessionDirectory().c_str(),
+                                  IN_CREATE | IN_MODIFY | IN_MOVED_TO),
+              0);
+
+    ASSERT_TRUE(recorder->exportWAV(folder / "meeting.wav").ok());
+    const Status m4a = exportM4AAndWait(*recorder, folder / "meeting.m4a");
+    ASSERT_TRUE(m4a.ok()) << m4a.error().description;
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof events);
+    ::close(watch);
+    std::vector<std::string> touched;
+    for (ssize_t at = 0; at > -1 && at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        touched.emplace_back(event->len > 0 ? event->name : "(the folder)");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    EXPECT_TRUE(touched.empty()) << ::testing::PrintToString(touched);
+    EXPECT_EQ(std::filesystem::file_size(folder / "meeting.wav"), 44u + 96000u);
+    const auto probe = orvane::testing::probeAudio(folder / "meeting.m4a");
+    ASSERT_EQ(probe.exitStatus, 0);
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.05);  // both chunks, encoded one after the other
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 TEST(SessionAudioRecorder, exportsM4AThatFfprobeReadsAsAac48kMono) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/speech/SherpaASRError.h"
+#include "platform/audio/AudioFile.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -48,7 +49,70 @@ void writeWav16kMono(const std::filesystem::path& path, const std::vector<std::i
     out.write(reinterpret_cast<const char*>(samples.data()), bytes);
 }
 
+double decibels(double ratio) {
+    return 10 * std::log10(std::max(ratio, 1e-30));
+}
+
+// How a 16 kHz resampling of a tone of `amplitude` at `frequency` came out, away from the edges:
+// its gain and its signal-to-(noise + distortion) ratio when the tone is below 8 kHz (a least-
+// squares fit of the tone), else what leaked through, relative to the tone.
+struct ToneFigures {
+    double gainDb = 0;
+    double errorDb = 0;  // residual (in band) or leak (out of band), in dB below the tone
+};
+
+ToneFigures measureTone(const std::vector<float>& all, double frequency, double amplitude) {
+    const std::vector<double> y(all.begin() + 2000, all.end() - 2000);
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0, yy = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double phase = 2 * M_PI * frequency * static_cast<double>(i) / 16000;
+        const double s = std::sin(phase), c = std::cos(phase);
+        ss += s * s, sc += s * c, cc += c * c, ys += y[i] * s, yc += y[i] * c, yy += y[i] * y[i];
+    }
+    const double tonePower = amplitude * amplitude / 2 * static_cast<double>(y.size());
+    if (frequency >= 8000) {
+        return {0, decibels(yy / tonePower)};
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    const double fitted = a * ys + b * yc;  // the fit's power, by least squares
+    return {decibels((a * a + b * b) / (amplitude * amplitude)), decibels((yy - fitted) / fitted)};
+}
+
 }  // namespace
+
+TEST(AudioResampler16k, resamplesAtLeastAsCleanlyAsSoxDefaultQuality) {
+    // sox's default rate is its high quality: 20-bit precision (more than 120 dB below the tone,
+    // in band and for tones above the new Nyquist frequency), flat to 95 % of the band. The
+    // library's own short filter let an 8.4 kHz tone through only 22 dB down.
+    orvane::testing::TemporaryFolder temp;
+    const auto input = temp.path() / "tone.wav", bySox = temp.path() / "sox.wav";
+    constexpr double kAmplitude = 0.5;
+    for (double frequency : {100.0, 1000.0, 4000.0, 7000.0, 8400.0, 9000.0, 15000.0, 20000.0}) {
+        SCOPED_TRACE(frequency);
+        ASSERT_EQ(orvane::testing::runShell("sox -n -r 48000 -c 2 -e floating-point -b 32 " +
+                                            orvane::testing::shellQuoted(input) + " synth 1 sine " +
+                                            std::to_string(frequency) + " vol " +
+                                            std::to_string(kAmplitude) + " && sox " +
+                                            orvane::testing::shellQuoted(input) +
+                                            " -e floating-point -b 32 -c 1 " +
+                                            orvane::testing::shellQuoted(bySox) + " rate 16000")
+                      .exitStatus,
+                  0);
+        auto ours = AudioResampler16k::loadMono16kFloatSamples(input);
+        auto sox = AudioResampler16k::loadMono16kFloatSamples(bySox);  // read as it is
+        ASSERT_TRUE(ours.ok() && sox.ok());
+        ASSERT_EQ(ours.value().size(), 16000u);
+        const ToneFigures our = measureTone(ours.value(), frequency, kAmplitude);
+        const ToneFigures reference = measureTone(sox.value(), frequency, kAmplitude);
+        EXPECT_LT(reference.errorDb, -120);  // the yardstick holds for sox itself
+        EXPECT_LT(our.errorDb, -120) << "sox: " << reference.errorDb;
+        if (frequency < 8000) {
+            EXPECT_NEAR(our.gainDb, 0, 0.01);
+            EXPECT_NEAR(reference.gainDb, 0, 0.01);
+        }
+    }
+}
 
 TEST(AudioResampler16k, copiesA16kMonoBufferAsItIs) {
     auto buffer = constantBuffer(16000.3, 1, 320, {0});
@@ -80,17 +144,25 @@ TEST(AudioResampler16k, loadsWholeFilesAt16kMono) {
     const auto sine = temp.path() / "sine.wav";
     ASSERT_EQ(orvane::testing::runShell("sox -n -r 44100 -c 2 -b 16 " +
                                         orvane::testing::shellQuoted(sine) +
-                                        " synth 1 sine 440 vol 0.5 2>/dev/null")
+                                        " synth 3 sine 440 vol 0.5 2>/dev/null")
                   .exitStatus,
               0);
     auto samples = AudioResampler16k::loadMono16kFloatSamples(sine);
     ASSERT_TRUE(samples.ok()) << samples.error().description;
-    EXPECT_NEAR(static_cast<double>(samples.value().size()), 16000, 64);
+    EXPECT_NEAR(static_cast<double>(samples.value().size()), 48000, 64);
     int crossings = 0;
     for (std::size_t i = 1000; i < 15000; ++i) {
         crossings += (samples.value()[i - 1] < 0) != (samples.value()[i] < 0);
     }
     EXPECT_NEAR(crossings, 2 * 440 * 14000 / 16000.0, 4);  // still a 440 Hz tone
+    // Read in blocks, the file gives what converting it in one buffer gives.
+    auto file = audio::AudioFile::openForReading(sine).value();
+    auto whole = audio::PcmBuffer::create(file->processingFormat(),
+                                          static_cast<std::uint32_t>(file->length()));
+    ASSERT_TRUE(file->read(*whole).ok());
+    auto inOneBuffer = AudioResampler16k::convertBufferToMono16k(whole);
+    ASSERT_TRUE(inOneBuffer.ok());
+    EXPECT_EQ(samples.value(), inOneBuffer.value());
 
     const std::vector<std::int16_t> exact = {0, 1, -1, 16384, -32768, 32767, 1234};
     writeWav16kMono(temp.path() / "exact.wav", exact);

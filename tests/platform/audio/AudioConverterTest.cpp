@@ -24,25 +24,12 @@ std::shared_ptr<PcmBuffer> stereoSine(std::uint32_t frames, std::uint32_t startF
     return buffer;
 }
 
-// Feeds `buffer` once, then answers `after`.
-InputBlock once(std::shared_ptr<const PcmBuffer> buffer, InputStatus after) {
-    return [buffer, after,
-            given = false](InputStatus& status) mutable -> std::shared_ptr<const PcmBuffer> {
-        if (given) {
-            status = after;
-            return nullptr;
-        }
-        given = true;
-        status = InputStatus::haveData;
-        return buffer;
-    };
-}
-
-std::vector<float> batchConvert(const std::shared_ptr<PcmBuffer>& input) {
-    auto converter = AudioConverter::create(input->format(), kMono16k).value();
+std::vector<float> batchConvert(const std::shared_ptr<PcmBuffer>& input,
+                                ResampleQuality quality = ResampleQuality::standard) {
+    auto converter = AudioConverter::create(input->format(), kMono16k, quality).value();
     auto output = PcmBuffer::create(kMono16k, 4096);
     std::vector<float> all;
-    auto feed = once(input, InputStatus::endOfStream);
+    auto feed = giveOnce(input, InputStatus::endOfStream);
     for (;;) {
         auto status = converter->convert(*output, feed);
         EXPECT_TRUE(status.ok());
@@ -65,23 +52,38 @@ TEST(AudioConverter, batchConversionFlushesTheTailAndKeepsTheLevel) {
     EXPECT_NEAR(peak, 0.8f, 0.02f);  // mono is the mean of equal channels, not 0.707 of each
 }
 
-TEST(AudioConverter, liveConversionCarriesStateAcrossBuffers) {
-    // The same signal cut into ten live buffers must give the batch output's samples, seamless.
-    const auto reference = batchConvert(stereoSine(48000));
-    auto converter = AudioConverter::create(kStereo48k, kMono16k).value();
-    auto output = PcmBuffer::create(kMono16k, 1600 + 32);
-    std::vector<float> live;
-    for (std::uint32_t i = 0; i < 10; ++i) {
-        auto status =
-            converter->convert(*output, once(stereoSine(4800, i * 4800), InputStatus::noDataNow));
-        ASSERT_TRUE(status.ok());
-        EXPECT_EQ(status.value(), ConvertStatus::inputRanDry);
-        live.insert(live.end(), output->plane(0), output->plane(0) + output->frameLength());
-    }
-    EXPECT_GT(live.size(), 15800u);
-    ASSERT_LE(live.size(), reference.size());
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        ASSERT_NEAR(live[i], reference[i], 1e-5f) << "at " << i;
+TEST(AudioConverter, liveConversionCarriesStateAcrossBuffersOfAnySize) {
+    // The same signal cut into live buffers of uneven sizes, pulled into an output smaller than
+    // some of them, must give the batch output's samples, seamless, once the stream ends.
+    const std::uint32_t sizes[] = {1, 37, 480, 4097, 9000, 160};
+    for (auto [quality, heldBackAtMost] :
+         {std::pair{ResampleQuality::standard, 32u}, std::pair{ResampleQuality::high, 640u}}) {
+        SCOPED_TRACE(quality == ResampleQuality::high ? "high" : "standard");
+        const auto reference = batchConvert(stereoSine(48000), quality);
+        auto converter = AudioConverter::create(kStereo48k, kMono16k, quality).value();
+        auto output = PcmBuffer::create(kMono16k, 1024);
+        std::vector<float> live;
+        auto pull = [&](const InputBlock& input) {
+            for (;;) {
+                auto status = converter->convert(*output, input);
+                EXPECT_TRUE(status.ok());
+                live.insert(live.end(), output->plane(0), output->plane(0) + output->frameLength());
+                if (!status.ok() || status.value() != ConvertStatus::haveData) {
+                    return;
+                }
+            }
+        };
+        for (std::uint32_t start = 0, i = 0; start < 48000; ++i) {
+            const std::uint32_t frames = std::min(sizes[i % std::size(sizes)], 48000 - start);
+            pull(giveOnce(stereoSine(frames, start), InputStatus::noDataNow));
+            start += frames;
+        }
+        EXPECT_GE(live.size() + heldBackAtMost, 16000u);  // the delay live use sees
+        pull(giveOnce(nullptr, InputStatus::endOfStream));
+        ASSERT_EQ(live.size(), reference.size());
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            ASSERT_NEAR(live[i], reference[i], 1e-5f) << "at " << i;
+        }
     }
 }
 
@@ -94,7 +96,7 @@ TEST(AudioConverter, downMixIsTheMeanOfTheChannels) {
     input->setFrameLength(4);
     auto converter = AudioConverter::create(stereo, kMono16k).value();
     auto output = PcmBuffer::create(kMono16k, 16);
-    ASSERT_TRUE(converter->convert(*output, once(input, InputStatus::endOfStream)).ok());
+    ASSERT_TRUE(converter->convert(*output, giveOnce(input, InputStatus::endOfStream)).ok());
     ASSERT_EQ(output->frameLength(), 4u);
     const float expected[] = {0.0f, 1.0f, -0.5f, 0.25f};
     for (int i = 0; i < 4; ++i) {
@@ -107,9 +109,9 @@ TEST(AudioConverter, refusesBuffersOfAnotherFormat) {
     auto output = PcmBuffer::create(kMono16k, 64);
     auto wrongInput = PcmBuffer::create(kMono16k, 10);
     wrongInput->setFrameLength(10);
-    EXPECT_FALSE(converter->convert(*output, once(wrongInput, InputStatus::noDataNow)).ok());
+    EXPECT_FALSE(converter->convert(*output, giveOnce(wrongInput, InputStatus::noDataNow)).ok());
     auto wrongOutput = PcmBuffer::create(kStereo48k, 64);
     EXPECT_FALSE(
-        converter->convert(*wrongOutput, once(stereoSine(10), InputStatus::noDataNow)).ok());
+        converter->convert(*wrongOutput, giveOnce(stereoSine(10), InputStatus::noDataNow)).ok());
     EXPECT_FALSE(AudioConverter::create(AudioFormat{0, 1}, kMono16k).ok());
 }

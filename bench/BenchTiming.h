@@ -1,0 +1,49 @@
+#pragma once
+// Timing helpers shared by the benchmarks: a steady clock, medians and spreads, and running a
+// reference tool without a shell.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/process/Process.h"
+
+namespace orvane::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Median, lowest and highest of a set of runs.
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+inline Spread spreadOf(const std::vector<double>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return {median(values), *low, *high};
+}
+
+// Runs a reference tool and gives its wall time; exits the benchmark when the tool fails.
+inline double timeTool(const std::string& executable, const std::vector<std::string>& arguments) {
+    const auto start = Clock::now();
+    auto status = process::run(executable, arguments);
+    const double seconds = secondsSince(start);
+    if (!status || status.value() != 0) {
+        std::fprintf(stderr, "ERROR: %s failed\n", executable.c_str());
+        std::exit(1);
+    }
+    return seconds;
+}
+
+}  // namespace orvane::bench

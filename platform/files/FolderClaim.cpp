@@ -1,0 +1,139 @@
+#include "platform/files/FolderClaim.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/files/PrivateFiles.h"
+#include "platform/text/Uuid.h"
+
+namespace orvane::files {
+
+namespace {
+
+constexpr const char* kOwnerFile = ".owner";
+
+// Closes a descriptor when it goes out of scope.
+struct ScopedFd {
+    int fd;
+    ~ScopedFd() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+bool isOurFolderName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) {
+        return false;
+    }
+    const std::string_view rest = name.substr(prefix.size());
+    const auto uuid = Uuid::parse(rest);
+    return uuid && uuid->text() == rest;
+}
+
+// Whether `folder` (a name in the open `parent`) is a folder of this user whose owner file exists
+// and is not locked. On success `lock` holds the owner file locked, so no claimant can take it
+// while the folder goes.
+bool isAbandoned(int parent, const char* folder, ScopedFd& lock) {
+    struct stat info {};
+    if (::fstatat(parent, folder, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
+        return false;
+    }
+    ScopedFd dir{::openat(parent, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (dir.fd < 0) {
+        return false;
+    }
+    lock.fd = ::openat(dir.fd, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat locked {};
+    if (lock.fd < 0 || ::fstat(lock.fd, &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        locked.st_uid != ::geteuid() || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    // The file locked must still be the folder's owner file: a claimant that removed its folder
+    // (unlinking the file before it let go) and made it again has a new one.
+    struct stat current {};
+    return ::fstat(lock.fd, &locked) == 0 && locked.st_nlink > 0 &&
+           ::fstatat(dir.fd, kOwnerFile, &current, AT_SYMLINK_NOFOLLOW) == 0 &&
+           current.st_dev == locked.st_dev && current.st_ino == locked.st_ino;
+}
+
+}  // namespace
+
+FolderClaim::FolderClaim(FolderClaim&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderClaim& FolderClaim::operator=(FolderClaim&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderClaim::~FolderClaim() {
+    release();
+}
+
+void FolderClaim::release() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // closing drops the lock
+        fd_ = -1;
+    }
+}
+
+Result<FolderClaim> FolderClaim::claim(const std::filesystem::path& folder) {
+    if (Status made = ensurePrivateDirectory(folder); !made) {
+        return made.error();
+    }
+    // Locked under a name of its own first and then renamed into place, so an owner file that can
+    // be seen is always either held or abandoned.
+    std::string pattern = (folder / ".owner.XXXXXX").string();
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return Error{kPosixErrorDomain, code,
+                     "Could not claim the folder " + folder.string() + ": " + std::strerror(code)};
+    }
+    FolderClaim claimed(fd);
+    if (::flock(fd, LOCK_EX) != 0 ||
+        ::rename(pattern.c_str(), (folder / kOwnerFile).c_str()) != 0) {
+        const int code = errno;
+        ::unlink(pattern.c_str());
+        return Error{kPosixErrorDomain, code,
+                     "Could not claim the folder " + folder.string() + ": " + std::strerror(code)};
+    }
+    return claimed;
+}
+
+std::vector<std::filesystem::path> removeAbandonedFolders(const std::filesystem::path& parent,
+                                                          std::string_view prefix) {
+    std::vector<std::filesystem::path> removed;
+    ScopedFd parentFd{::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (parentFd.fd < 0) {
+        return removed;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        ScopedFd lock{-1};
+        if (!isOurFolderName(name, prefix) || !isAbandoned(parentFd.fd, name.c_str(), lock)) {
+            continue;
+        }
+        std::error_code failed;
+        std::filesystem::remove_all(it->path(), failed);
+        if (!failed) {
+            removed.push_back(it->path());
+        }
+    }
+    return removed;
+}
+
+}  // namespace orvane::files
