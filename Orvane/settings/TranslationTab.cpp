@@ -142,8 +142,7 @@ QWidget* TranslationTab::makeFieldsCard() {
     rows->addWidget(rowDivider());
     rows->addWidget(settingRow(QStringLiteral("API Key"), apiKeyField_));
     // Under the key while the keyring refuses it; refresh() shows or hides it.
-    keyringWarning_ =
-        new QLabel(literalText(QString::fromLatin1(SessionController::kKeyringRefusedText)));
+    keyringWarning_ = new QLabel(QString::fromLatin1(SessionController::kKeyringRefusedText));
     keyringWarning_->setObjectName(QStringLiteral("keyringWarning"));
     keyringWarning_->setWordWrap(true);
     keyringWarning_->setFont(settingsFont(10.5, QFont::Normal));
