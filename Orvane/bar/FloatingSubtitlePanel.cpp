@@ -38,6 +38,8 @@ Qt::WindowFlags windowFlagsFor(BarReturn barReturn) {
 FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> controller,
                                              BarReturn barReturn)
     : QWidget(nullptr, windowFlagsFor(barReturn)), controller_(std::move(controller)) {
+    // What the task bar shows for it when there is no tray.
+    setWindowTitle(QStringLiteral("Orvane"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     // Tool tips normally show only in the active window, which this never is.

@@ -6,6 +6,7 @@
 
 #include "Orvane/ui/Colors.h"
 #include "Orvane/ui/IconProvider.h"
+#include "Orvane/ui/LabelText.h"
 
 namespace orvane::bar {
 
@@ -24,7 +25,8 @@ void HudButton::setLook(const HudButtonLook& look) {
                          look.width != look_.width || look.paddingH != look_.paddingH ||
                          look.height != look_.height;
     look_ = look;
-    setText(look.text);
+    // Painted from the look; the button's own text only names it (and must make no mnemonic).
+    setText(ui::labelText(look.text));
     setProperty(ui::kSymbolProperty, look.symbol);
     if (resized) {
         updateGeometry();

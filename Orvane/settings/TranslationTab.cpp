@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Orvane/session/SessionController.h"
 #include "Orvane/session/options/ProviderPreset.h"
@@ -174,14 +175,17 @@ QWidget* TranslationTab::makeTestRow() {
 
     resultCapsule_ = new QFrame;
     resultCapsule_->setObjectName(QStringLiteral("testResult"));
-    resultCapsule_->setFixedHeight(26);
+    resultCapsule_->setMinimumHeight(26);
     auto* capsule = new QHBoxLayout(resultCapsule_);
-    capsule->setContentsMargins(10, 0, 10, 0);
+    capsule->setContentsMargins(10, 5, 10, 5);
     capsule->setSpacing(6);
     resultIcon_ = new QLabel;
     resultIcon_->setObjectName(QStringLiteral("testResultIcon"));
     resultText_ = plainText(QString(), settingsFont(11.5, QFont::DemiBold), palette::successText());
     resultText_->setObjectName(QStringLiteral("testResultText"));
+    // A server's error can be long: it wraps within the capsule rather than being cut.
+    resultText_->setWordWrap(true);
+    resultText_->setMaximumWidth(kResultTextWidth);
     capsule->addWidget(resultIcon_);
     capsule->addWidget(resultText_);
     layout->addWidget(resultCapsule_);
@@ -211,11 +215,13 @@ void TranslationTab::showTestState() {
     QPalette colours = resultText_->palette();
     colours.setColor(QPalette::WindowText, ok ? palette::successText() : palette::failureText());
     resultText_->setPalette(colours);
-    // One line: an error body from the server can be long and is shown cut, never as markup.
+    // The whole text, never as markup; the tool tip holds it too, for a word too long to wrap.
     const QString full = QString::fromStdString(*state.testStatus).simplified();
-    resultText_->setText(
-        resultText_->fontMetrics().elidedText(full, Qt::ElideRight, kResultTextWidth));
-    resultText_->setProperty("fullText", full);
+    resultText_->setText(full);
+    // As wide as the text up to the limit, so it wraps only when it must.
+    resultText_->setMinimumWidth(
+        std::min(resultText_->fontMetrics().horizontalAdvance(full) + 2, kResultTextWidth));
+    resultText_->setToolTip(QStringLiteral("<qt>%1</qt>").arg(full.toHtmlEscaped()));
 }
 
 void TranslationTab::refresh() {

@@ -1,10 +1,10 @@
 #pragma once
-// "Export Failed" as a modal Qt warning box with one OK button. GUI thread only.
+// "Export Failed" as a modal alert in the application's look. GUI thread only.
 
-#include <QMessageBox>
 #include <memory>
 
 #include "Orvane/shell/ExportCommands.h"
+#include "Orvane/ui/AlertDialog.h"
 
 namespace orvane::shell {
 
@@ -12,8 +12,8 @@ class QtExportAlert final : public ExportAlert {
   public:
     void showExportFailed(const Error& error) override;
 
-    // The box for `error`, not yet shown; exposed for tests. The caller owns it.
-    static std::unique_ptr<QMessageBox> makeBox(const Error& error);
+    // The alert for `error`, not yet shown; exposed for tests. The caller owns it.
+    static std::unique_ptr<ui::AlertDialog> makeBox(const Error& error);
 };
 
 }  // namespace orvane::shell

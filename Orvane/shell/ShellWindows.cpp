@@ -12,12 +12,11 @@ ShellWindowFactories applicationWindowFactories() {
     factories.makePanel = [](std::shared_ptr<SessionController> controller, bool hasTray) {
         auto panel = std::make_unique<bar::FloatingSubtitlePanel>(
             std::move(controller), hasTray ? bar::BarReturn::trayMenu : bar::BarReturn::taskBar);
-        panel->setUrlOpener([](const std::string& url) { openURL(url); });
+        panel->setUrlOpener(openURLOrExplain);
         return panel;
     };
     factories.makeSettingsWindow = [](std::shared_ptr<SessionController> controller) {
-        return std::make_unique<settings::SettingsWindow>(
-            std::move(controller), [](const std::string& url) { openURL(url); });
+        return std::make_unique<settings::SettingsWindow>(std::move(controller), openURLOrExplain);
     };
     factories.makeHistoryWindow = [](std::shared_ptr<SessionController> controller) {
         return std::make_unique<TranscriptHistoryWindow>(std::move(controller));

@@ -8,16 +8,10 @@ namespace orvane::shell {
 
 namespace {
 
-// A light glyph on a transparent ground: tray bars are dark on most Linux desktops, and there is
-// no template tinting to follow the theme.
-QPixmap drawEarAndWaveform(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    QPen pen(QColor(236, 236, 240), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
+// Trays are light on some desktops and dark on others, and there is no template tinting to
+// follow the theme: a light glyph inside a dark outline reads on both.
+void strokeEarAndWaveform(QPainter& painter, const QColor& colour, double width) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     // The ear: an outer curve closing into the lobe, and the inner fold.
     QPainterPath ear;
@@ -34,6 +28,18 @@ QPixmap drawEarAndWaveform(int size) {
     painter.drawLine(QPointF(23, 12), QPointF(23, 20));
     painter.drawLine(QPointF(27, 8), QPointF(27, 24));
     painter.drawLine(QPointF(31, 13), QPointF(31, 19));
+}
+
+QPixmap drawEarAndWaveform(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    // The outline reaches past the glyph's right bar: the drawing moves in by as much.
+    painter.translate(-1.5, 0);
+    strokeEarAndWaveform(painter, QColor(24, 24, 30, 230), 4.6);
+    strokeEarAndWaveform(painter, QColor(236, 236, 240), 2.6);
     return pixmap;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Orvane/shell/StatusItemIcon.h"
 #include "Orvane/ui/LabelText.h"
+#include "Orvane/ui/MenuCheckStyle.h"
 
 namespace orvane::shell {
 
@@ -37,6 +38,7 @@ void StatusTray::setRows(std::vector<StatusMenuRow> rows) {
 
 void StatusTray::apply(std::vector<StatusMenuRow> rows) {
     auto menu = std::make_unique<QMenu>();
+    ui::useLegibleCheckBoxes(*menu);
     for (const StatusMenuRow& row : rows) {
         if (row.isSeparator) {
             menu->addSeparator();

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Orvane/session/SessionController.h"
+#include "Orvane/ui/AlertDialog.h"
 
 namespace orvane::shell {
 
@@ -56,6 +57,27 @@ bool openURL(const std::string& url) {
         return false;
     }
     return QDesktopServices::openUrl(link);
+}
+
+OpenFailure openFailure(const std::string& url) {
+    if (url == SessionController::kAudioPrivacyURL) {
+        return {"No Sound Settings Found",
+                "No sound settings program was found. Install pavucontrol (or your desktop's "
+                "sound settings) to allow recording of the sound output."};
+    }
+    return {"Cannot Open Link", "Orvane cannot open this link:\n" + url};
+}
+
+void openURLOrExplain(const std::string& url) {
+    if (openURL(url)) {
+        return;
+    }
+    const OpenFailure failure = openFailure(url);
+    auto* alert = new ui::AlertDialog(QString::fromStdString(failure.title),
+                                      QString::fromStdString(failure.message));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setObjectName(QStringLiteral("openFailedAlert"));
+    alert->open();
 }
 
 }  // namespace orvane::shell

@@ -18,4 +18,14 @@ std::vector<std::string> firstInstalledCommand(
 // Opens `url`; false when nothing could open it. Only http and https links reach the browser.
 bool openURL(const std::string& url);
 
+// What the user is told when `url` could not be opened: a title and what to do instead.
+struct OpenFailure {
+    std::string title;
+    std::string message;
+};
+OpenFailure openFailure(const std::string& url);
+
+// Opens `url`, or says in an alert why nothing opened (without waiting for it to close).
+void openURLOrExplain(const std::string& url);
+
 }  // namespace orvane::shell

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "Orvane/session/adapters/RecorderAdapter.h"
 #include "Orvane/shell/QtExportAlert.h"
 #include "Orvane/shell/QtSaveDialog.h"
+#include "Orvane/ui/Appearance.h"
+#include "Orvane/ui/IconProvider.h"
 #include "platform/files/PrivateFiles.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/app/ShownText.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
@@ -132,13 +136,29 @@ TEST(ShellExportDialogs, saveDialogProposesTheNameAndKeepsTheExtension) {
     EXPECT_TRUE(dialog.selectedFiles().first().endsWith("/Orvane-Audio-2026-03-05-0907.wav"));
 }
 
-TEST(ShellExportDialogs, alertShowsTheDescriptionAsPlainText) {
+TEST(ShellExportDialogs, alertShowsTheDescriptionAsPlainTextOnOneLineWhileItFits) {
     auto box = QtExportAlert::makeBox(Error{"Test", 1, "Could not open <b>x</b>.md"});
-    EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_EQ(box->text(), "Export Failed");
-    EXPECT_EQ(box->informativeText(), "Could not open <b>x</b>.md");
-    EXPECT_EQ(box->buttons().size(), 1);
-    auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
-    ASSERT_NE(informative, nullptr);
-    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->titleLabel().text(), "Export Failed");
+    EXPECT_EQ(box->messageLabel().text(), "Could not open <b>x</b>.md");
+    EXPECT_EQ(box->messageLabel().textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(shownText(box->okButton().text()), "OK");
+    // The application's own symbol on its dark ground, not the style's classic icon.
+    ASSERT_NE(box->findChild<QLabel*>(), nullptr);
+    bool hasOurSymbol = false;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        hasOurSymbol |= ui::IconProvider::symbolOf(*label) == "exclamationmark.triangle.fill";
+    }
+    EXPECT_TRUE(hasOurSymbol);
+    EXPECT_EQ(box->palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
+
+    const QString path =
+        "Could not write /home/someone/Documents/Meetings/"
+        "Orvane-Transcript-2026-03-05-0907.docx: Permission denied";
+    auto wide = QtExportAlert::makeBox(Error{"Test", 1, path.toStdString()});
+    wide->show();
+    QLabel& message = wide->messageLabel();
+    ASSERT_LE(message.fontMetrics().horizontalAdvance(path), ui::AlertDialog::kMaxMessageWidth);
+    EXPECT_GE(message.width(), message.fontMetrics().horizontalAdvance(path));
+    EXPECT_LT(message.height(), 2 * message.fontMetrics().lineSpacing());
 }

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <ctime>
 
 #include "Orvane/shell/ActivationPolicy.h"
 #include "Orvane/shell/DefaultFilename.h"
+#include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusMenuModel.h"
 #include "Orvane/shell/UrlOpener.h"
+#include "Orvane/ui/AlertDialog.h"
+#include "tests/session/support/ControllerFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace orvane::shell;
 
@@ -116,6 +123,30 @@ TEST(UrlOpener, soundSettingsUseTheFirstInstalledProgram) {
               (std::vector<std::string>{"gnome-control-center", "sound"}));
     only = "none-of-them";
     EXPECT_TRUE(firstInstalledCommand(soundSettingsCommands(), installed).empty());
+}
+
+// With none of the sound-settings programs installed the button must say so, not do nothing.
+class UrlOpenerInWindows : public orvane::testing::ControllerFixture {};
+
+TEST_F(UrlOpenerInWindows, noSoundSettingsProgramIsExplained) {
+    const QByteArray path = qgetenv("PATH");
+    orvane::testing::TemporaryFolder empty;
+    qputenv("PATH", QByteArray::fromStdString(empty.path().string()));
+    auto settings = applicationWindowFactories().makeSettingsWindow(makeController());
+    settings->findChild<QPushButton*>("audioSettingsButton")->click();
+    qputenv("PATH", path);
+
+    orvane::ui::AlertDialog* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "openFailedAlert" && window->isVisible()) {
+            shown = dynamic_cast<orvane::ui::AlertDialog*>(window);
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->messageLabel().text(),
+              "No sound settings program was found. Install pavucontrol (or your desktop's "
+              "sound settings) to allow recording of the sound output.");
+    shown->close();
 }
 
 TEST(UrlOpener, opensNothingButWebLinksAndTheSoundSettings) {

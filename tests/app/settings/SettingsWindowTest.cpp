@@ -232,6 +232,28 @@ TEST_F(SettingsWindowTest, testButtonShowsProgressThenTheResultCapsule) {
               "exclamationmark.triangle.fill");
 }
 
+// A long server error is read in full: wrapped inside the capsule, and whole on hover.
+TEST_F(SettingsWindowTest, aLongTestErrorWrapsInsteadOfBeingCut) {
+    open();
+    controller->setSelectedSettingsTab(SettingsTab::translation);
+    child<QPushButton>("testTranslationButton").click();
+    const std::string message =
+        "Translation API HTTP 400: {\"error\": {\"message\": \"The model <deepseek-chat-v9> "
+        "does not exist or you do not have access to it, see the documentation\"}}";
+    translator->fail(0, Error{"Test", 400, message});
+    main->runUntilIdle();
+    window->present();
+    QCoreApplication::processEvents();
+
+    const QLabel& text = child<QLabel>("testResultText");
+    const QFrame& capsule = child<QFrame>("testResult");
+    EXPECT_EQ(text.text().toStdString(), message);
+    EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+    EXPECT_GT(text.height(), 2 * text.fontMetrics().lineSpacing() - 1);  // more than one line
+    EXPECT_TRUE(capsule.rect().contains(text.geometry()));
+    EXPECT_TRUE(text.toolTip().contains(QString::fromStdString(message).toHtmlEscaped()));
+}
+
 TEST_F(SettingsWindowTest, switchesAndAudioSettingsActOnlyWhenPressed) {
     open();
     child<ToggleSwitch>("clickThroughSwitch").click();
