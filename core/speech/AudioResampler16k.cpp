@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "core/speech/SherpaASRError.h"
 #include "platform/audio/AudioConverter.h"
@@ -82,18 +84,49 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
     if (!file) {
         return file.error();
     }
-    auto capacity = fileBufferCapacity(file.value()->length());
-    if (!capacity) {
-        return capacity.error();
-    }
-    auto buffer = audio::PcmBuffer::create(file.value()->processingFormat(), capacity.value());
-    if (!buffer) {
+    // The file's length is only the container's figure for compressed files (an MP3 whose bit
+    // rate drops part-way says far less than it holds), so the file is read to its end.
+    const audio::AudioFormat format = file.value()->processingFormat();
+    constexpr std::uint32_t kChunkFrames = 65536;
+    auto chunk = audio::PcmBuffer::create(format, kChunkFrames);
+    if (!chunk) {
         return sherpaasrerror::audioReadFailed("Buffer allocation failed");
     }
-    if (auto read = file.value()->read(*buffer); !read) {
-        return read.error();
+    std::vector<std::vector<float>> planes(chunk->planeCount());
+    const std::size_t step = format.interleaved ? format.channelCount : 1;
+    std::int64_t frames = 0;
+    try {
+        for (;;) {
+            if (auto read = file.value()->read(*chunk); !read) {
+                return read.error();
+            }
+            if (chunk->frameLength() == 0) {
+                break;
+            }
+            frames += chunk->frameLength();
+            if (auto fits = fileBufferCapacity(frames); !fits) {
+                return fits.error();
+            }
+            for (std::uint32_t i = 0; i < chunk->planeCount(); ++i) {
+                planes[i].insert(planes[i].end(), chunk->plane(i),
+                                 chunk->plane(i) + chunk->frameLength() * step);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return sherpaasrerror::audioReadFailed("Buffer allocation failed");
     }
-    return convertBufferToMono16k(buffer);
+    if (frames == 0) {
+        return std::vector<float>{};
+    }
+    std::vector<float*> pointers;
+    for (auto& plane : planes) {
+        pointers.push_back(plane.data());
+    }
+    auto whole = audio::PcmBuffer::wrap(format, pointers, static_cast<std::uint32_t>(frames));
+    if (!whole) {
+        return sherpaasrerror::audioReadFailed("Buffer allocation failed");
+    }
+    return convertBufferToMono16k(whole);
 }
 
 }  // namespace orvane

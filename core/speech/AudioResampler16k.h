@@ -28,8 +28,9 @@ class AudioResampler16k {
     static Result<std::vector<float>> convertBufferToMono16k(
         const std::shared_ptr<const audio::PcmBuffer>& buffer);
 
-    // Every frame of the file at 16 kHz mono. A file that cannot be opened or read fails with
-    // the audio layer's error; one too long for a single buffer with audioReadFailed.
+    // Every frame of the file at 16 kHz mono, read to its end whatever length the container
+    // gives. A file that cannot be opened or read fails with the audio layer's error; one too
+    // long for a single buffer with audioReadFailed.
     static Result<std::vector<float>> loadMono16kFloatSamples(const std::filesystem::path& url);
 
     // The output capacity for `frames` at `sampleRate`: ceil(16000 / max(rate, 1) * frames) + 64.
