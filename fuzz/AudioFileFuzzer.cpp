@@ -10,6 +10,11 @@
 
 #include "platform/audio/AudioFile.h"
 
+extern "C" {
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
 namespace {
 
 // One in-memory file for the whole run, reached through /proc like any path.
@@ -31,6 +36,16 @@ void readToEnd(orvane::audio::AudioFile& file, orvane::audio::PcmBuffer& buffer)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // FFmpeg's own messages about broken input would flood the log.
+    av_log_set_level(AV_LOG_QUIET);
+    // FFmpeg believes sizes in headers (a RIFF INFO chunk "of" 150 MB in a 400-byte file) and
+    // allocates them before it reads; that is its memory, not the reader's, and with it the run
+    // soon passes libFuzzer's limit. Such allocations fail here instead, as on a short machine.
+    av_max_alloc(std::size_t{64} << 20);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const int fd = memoryFile();

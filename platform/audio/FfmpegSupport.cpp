@@ -11,7 +11,12 @@ namespace orvane::audio::ffmpeg {
 
 void quietLogging() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] {
+        // Only ever quieter: a caller that silenced FFmpeg altogether keeps it so.
+        if (av_log_get_level() > AV_LOG_ERROR) {
+            av_log_set_level(AV_LOG_ERROR);
+        }
+    });
 }
 
 std::string errorText(int code) {

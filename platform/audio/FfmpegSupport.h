@@ -37,7 +37,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
 
 // Keeps FFmpeg's console chatter (encoder statistics, demuxer notes) off standard error; errors
-// still come back as values. Idempotent.
+// still come back as values. Never raises a level set lower. Idempotent.
 void quietLogging();
 
 // FFmpeg's text for a negative error code.

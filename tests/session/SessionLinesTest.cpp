@@ -2,6 +2,7 @@
 
 #include "Orvane/session/TranslationErrorCodes.h"
 #include "core/translation/TranslationError.h"
+#include "platform/json/JsonParse.h"
 #include "tests/session/support/ControllerFixture.h"
 
 namespace orvane::testing {
@@ -327,6 +328,12 @@ TEST(TranslationErrorCodesTest, classifiesFailuresForEventsAndTests) {
         {urlerror::make(urlerror::kCannotConnectToHost, "refused"), "parse_err", "network_err"},
         {urlerror::make(urlerror::kCancelled, "cancelled"), "parse_err", "network_err"},
         {Error{"OrvaneJSON", 4, "bad json"}, "parse_err", "network_err"},
+        // What the client gives for a reply that is not JSON, not HTTP, or too large.
+        {jsonerror::invalid("The translation service sent a reply that is not JSON."), "parse_err",
+         "network_err"},
+        {urlerror::make(urlerror::kBadServerResponse, "not HTTP"), "parse_err", "network_err"},
+        {urlerror::make(urlerror::kDataLengthExceedsMaximum, "too large"), "parse_err",
+         "network_err"},
         // A code of another domain that happens to look like an HTTP status is no HTTP error.
         {Error{"OrvaneJSON", 401, ""}, "parse_err", "network_err"},
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "core/speech/SherpaASRError.h"
@@ -177,6 +178,34 @@ TEST(AudioResampler16k, loadsWholeFilesAt16kMono) {
     auto empty = AudioResampler16k::loadMono16kFloatSamples(temp.path() / "empty.wav");
     ASSERT_TRUE(empty.ok()) << empty.error().description;
     EXPECT_TRUE(empty.value().empty());
+}
+
+TEST(AudioResampler16k, loadsAFileLongerThanItsContainerSays) {
+    // Regression: the file was read in one read of the container's length, which for an MP3 is
+    // only an estimate from its first frames; a file whose bit rate drops part-way (here two
+    // clips joined, the second mono at a lower rate) lost its tail without an error.
+    orvane::testing::TemporaryFolder temp;
+    std::string joined;
+    for (const char* part : {"-ac 2 -b:a 64k", "-ac 1 -b:a 8k"}) {
+        const auto path = temp.path() / "part.mp3";
+        ASSERT_EQ(orvane::testing::runShell(
+                      "ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:duration=3:"
+                      "sample_rate=16000' " +
+                      std::string(part) + " -c:a libmp3lame -write_xing 0 -id3v2_version 0 " +
+                      orvane::testing::shellQuoted(path))
+                      .exitStatus,
+                  0);
+        std::ifstream in(path, std::ios::binary);
+        joined.append(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto file = temp.path() / "joined.mp3";
+    std::ofstream(file, std::ios::binary) << joined;
+
+    auto samples = AudioResampler16k::loadMono16kFloatSamples(file);
+    ASSERT_TRUE(samples.ok()) << samples.error().description;
+    // Six seconds and the encoders' padding; the container says about three and a half.
+    EXPECT_GT(samples.value().size(), 96000u);
+    EXPECT_LT(samples.value().size(), 100000u);
 }
 
 TEST(AudioResampler16k, passesTheFileErrorOnForAMissingFile) {

@@ -57,6 +57,9 @@ TEST_F(TelemetryLoopbackTest, batchReachesTheServiceThenTheOptOutErasesIt) {
     EXPECT_EQ(erase.method, "DELETE");
     EXPECT_EQ(erase.target, "/v1/events/" + body["install_id"].get<std::string>());
     EXPECT_EQ(erase.body, "");
+    // Bare: it once went out as an empty form post under another verb.
+    EXPECT_EQ(erase.header("Content-Type"), std::nullopt);
+    EXPECT_EQ(erase.header("Content-Length"), std::nullopt);
 }
 
 TEST_F(TelemetryLoopbackTest, flushSyncReturnsWithinItsTimeoutWhenTheServerNeverAnswers) {
