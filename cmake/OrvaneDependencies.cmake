@@ -26,7 +26,7 @@ target_link_libraries(orvane_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIE
 add_library(PkgConfig::POCKETSPHINX ALIAS orvane_pocketsphinx)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
-# sherpa-onnx comes unpacked from its npm package by scripts/setup (see scripts/versions).
+# sherpa-onnx comes unpacked from its npm package by scripts/setup (pinned in scripts/npm-packages).
 set(ORVANE_THIRD_PARTY "${CMAKE_SOURCE_DIR}/third_party" CACHE PATH "Unpacked npm packages")
 
 # The sherpa-onnx C API library and the onnxruntime it loads beside it. The package ships no

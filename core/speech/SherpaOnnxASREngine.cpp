@@ -303,13 +303,13 @@ std::string SherpaOnnxASREngine::decodeSamples(const SherpaOnnxOfflineRecognizer
         return {};
     }
     try {  // an exception the library lets out is a failed decoding, never a crash
-        return decodeOrThrow(recognizer, samples, count, languageHint);
+        return decodeUnguarded(recognizer, samples, count, languageHint);
     } catch (...) {
         return {};
     }
 }
 
-std::string SherpaOnnxASREngine::decodeOrThrow(const SherpaOnnxOfflineRecognizer* recognizer,
+std::string SherpaOnnxASREngine::decodeUnguarded(const SherpaOnnxOfflineRecognizer* recognizer,
                                                const float* samples, std::size_t count,
                                                const std::string& languageHint) {
     sherpa::StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer)};

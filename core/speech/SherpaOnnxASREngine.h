@@ -87,9 +87,10 @@ class SherpaOnnxASREngine final : public OnDeviceASREngine,
     static std::string decodeSamples(const SherpaOnnxOfflineRecognizer* recognizer,
                                      const float* samples, std::size_t count,
                                      const std::string& languageHint);
-    static std::string decodeOrThrow(const SherpaOnnxOfflineRecognizer* recognizer,
-                                     const float* samples, std::size_t count,
-                                     const std::string& languageHint);
+    // The library calls themselves; an exception they let out passes through to decodeSamples.
+    static std::string decodeUnguarded(const SherpaOnnxOfflineRecognizer* recognizer,
+                                       const float* samples, std::size_t count,
+                                       const std::string& languageHint);
 
     SherpaPackAModels models_;
     int numThreads_;
