@@ -80,6 +80,36 @@ TEST_F(TranscriptExporterTest, markdownLayout) {
                   "**[09:07:12] Meeting Audio**\n> live\n\n  \n");
 }
 
+// The exports write local times: zones with part-hour offsets, on both sides of UTC and across
+// midnight, must shift the date and every heading alike.
+TEST_F(TranscriptExporterTest, localTimesFollowZonesWithPartHourOffsets) {
+    const struct {
+        const char* zone;
+        const char* date;
+        const char* heading;
+    } zones[] = {
+        {"UTC", "2026-03-05 09:07", "09:07:12"},
+        {"Asia/Kathmandu", "2026-03-05 14:52", "14:52:12"},      // +05:45
+        {"Australia/Adelaide", "2026-03-05 19:37", "19:37:12"},  // +10:30 (summer time)
+        {"America/St_Johns", "2026-03-05 05:37", "05:37:12"},    // -03:30
+        {"Pacific/Marquesas", "2026-03-04 23:37", "23:37:12"},   // -09:30, the day before
+    };
+    const std::vector<TranscriptSegment> segments = {segment(Channel::myMic, "hi", "salut")};
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / z.zone));
+        ::setenv("TZ", z.zone, 1);
+        const std::string markdown = TranscriptExporter::toMarkdown("T", segments, kStart);
+        EXPECT_NE(markdown.find("- **Date**: " + std::string(z.date) + "\n"), std::string::npos)
+            << markdown;
+        EXPECT_NE(markdown.find("**[" + std::string(z.heading) + "] You (Mic)**"),
+                  std::string::npos)
+            << markdown;
+        const std::string document = TranscriptExporter::documentXml("T", segments);
+        EXPECT_NE(document.find("[" + std::string(z.heading) + "] You (Mic)"), std::string::npos);
+    }
+}
+
 TEST_F(TranscriptExporterTest, wordPackageHoldsTheThreePartsExactly) {
     TemporaryFolder folder;
     const auto docx = folder / "meeting.docx";
