@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 using orvane::testing::runShell;
+using orvane::testing::ScopedEnvironment;
 using orvane::testing::shellQuoted;
 using orvane::testing::TemporaryFolder;
 using Channel = TranscriptSegment::Channel;
@@ -28,27 +30,15 @@ TranscriptSegment segment(Channel channel, std::string original, std::string tra
 
 class TranscriptExporterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "UTC", 1);
-    }
-    void TearDown() override {
-        if (savedTz_) {
-            ::setenv("TZ", savedTz_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-    }
-
     std::string unzipped(const std::filesystem::path& docx, const std::string& part) {
         auto out = runShell("unzip -p " + shellQuoted(docx) + " " + shellQuoted(part));
         EXPECT_EQ(out.exitStatus, 0) << part;
         return out.output;
     }
 
-  private:
-    std::optional<std::string> savedTz_;
+    ScopedEnvironment tz_{"TZ", "UTC"};
+    // The working folder's place is the tests' to choose.
+    ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", nullptr};
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -176,9 +166,7 @@ TEST_F(TranscriptExporterTest, wordBodyEscapesAndCountsParagraphs) {
 
 TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
     TemporaryFolder tmp;
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
     TemporaryFolder folder;
     {
         const auto existing = folder / "report.docx";
@@ -252,9 +240,38 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1)
         << "only the destination folder";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
-    if (oldTmp) {
-        ::setenv("TMPDIR", savedTmp.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
+}
+
+// The parts are written where the user's runtime files go (a tmpfs of the user's own on a
+// desktop), else into the temporary folder, and are gone once the export returns.
+TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseTheTemporaryOne) {
+    TemporaryFolder runtime, tmp, folder;
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
+    // A zip that notes where it runs, then packs as the real one.
+    const auto zip = folder / "noting-zip";
+    std::ofstream(zip) << "#!/bin/sh\npwd > " << shellQuoted(folder / "ran-in")
+                       << "\nexec /usr/bin/zip \"$@\"\n";
+    std::filesystem::permissions(zip, std::filesystem::perms::owner_all);
+    const struct {
+        const char* runtimeDir;
+        const std::filesystem::path* expectedParent;
+    } cases[] = {
+        {runtime.path().c_str(), &runtime.path()},
+        {nullptr, &tmp.path()},
+        {"/nonexistent-orvane-runtime", &tmp.path()},
+        {"relative-runtime", &tmp.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtimeDir ? c.runtimeDir : "unset");
+        const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        const auto docx = folder / "report.docx";
+        ASSERT_TRUE(TranscriptExporter::writeDocxForTesting(docx, "T", {}, zip).ok());
+        EXPECT_EQ(runShell("unzip -tq " + shellQuoted(docx)).exitStatus, 0);
+        std::ifstream noted(folder / "ran-in");
+        std::string ranIn;
+        std::getline(noted, ranIn);
+        EXPECT_EQ(std::filesystem::path(ranIn).parent_path(), *c.expectedParent);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path()), {}), 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
     }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
 
@@ -42,25 +43,9 @@ TEST(KeyringSecretStoreTest, storesReplacesAndRemovesASecretInTheDesktopKeyring)
 }
 
 TEST(KeyringSecretStoreTest, reportsNoKeyringWithoutASessionBus) {
-    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string restore = saved != nullptr ? saved : "";
-    saved = saved != nullptr ? restore.c_str() : nullptr;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string restoreRuntime = runtime != nullptr ? runtime : "";
-    runtime = runtime != nullptr ? restoreRuntime.c_str() : nullptr;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
-    ::setenv("XDG_RUNTIME_DIR", "/nonexistent-orvane-runtime", 1);
+    testing::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "");
+    testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", "/nonexistent-orvane-runtime");
     EXPECT_EQ(KeyringSecretStore::connect("org.orvane.test.Secrets"), nullptr);
-    if (saved != nullptr) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", restore.c_str(), 1);
-    } else {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-    if (runtime != nullptr) {
-        ::setenv("XDG_RUNTIME_DIR", restoreRuntime.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
 }
 
 // A session bus that accepts the connection and never answers used to hang the program at
