@@ -7,6 +7,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::secrets {
 namespace {
@@ -69,6 +70,21 @@ TEST(KeyringSecretStoreTest, theProbeFindsThePrivateKeyring) {
     KEYRING_OR_SKIP();
     const auto probe = testing::runShell(testing::shellQuoted(ORVANE_KEYRING_PROBE));
     EXPECT_EQ(probe.output.rfind("keyring ", 0), 0u) << probe.output;
+}
+
+// A locked keyring answers: storing in it is refused, which must not pass for "no keyring"
+// (that would send the key into the preferences file). It runs on a keyring of its own, as
+// locking the shared one would lock the other tests out.
+TEST(KeyringSecretStoreTest, aLockedKeyringRefusesTheSecret) {
+    KEYRING_OR_SKIP();
+    testing::TemporaryFolder folder("orvane-locked-keyring");
+    const std::string services = testing::shellQuoted(std::filesystem::path(ORVANE_SOURCE_DIR) /
+                                                      "scripts" / "test-services");
+    const std::string dir = testing::shellQuoted(folder / "services");
+    const auto probe = testing::runShell(
+        "eval \"$(" + services + " start " + dir + ")\" && timeout 30 " +
+        testing::shellQuoted(ORVANE_KEYRING_PROBE) + " locked; " + services + " stop " + dir);
+    EXPECT_EQ(probe.output, "refused\n");
 }
 
 }  // namespace
