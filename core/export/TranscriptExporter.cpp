@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 
 #include "platform/files/ExportFiles.h"
 #include "platform/files/PrivateFiles.h"
@@ -230,8 +231,12 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     // zip updates an archive that already exists, so it always writes a fresh file; the
     // destination is replaced only when that file is complete.
     const auto partial = files::temporarySiblingPath(target);
-    // zip starts first and reads the part names once they are written: its start-up, about as
-    // long as building and writing the parts, overlaps them.
+    // The body is built and written on a thread of its own while this one starts zip, which
+    // blocks it for about as long; zip reads the part names once the parts are there.
+    auto body = std::async(std::launch::async | std::launch::deferred, [&] {
+        return writePart(working.path / kPartFiles[2],
+                         TranscriptExporter::documentXml(title, segments));
+    });
     std::string zipMessages;
     auto started = process::start(zip, {"-q", "-r", partial.string(), "-@"},
                                   {.workingDirectory = working.path, .messages = &zipMessages});
@@ -239,16 +244,18 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
         return started.error();
     }
     process::RunningProgram& packer = started.value();
-    const std::string document = TranscriptExporter::documentXml(title, segments);
-    const std::string_view contents[] = {TranscriptExporter::contentTypesXml(),
-                                         TranscriptExporter::relationshipsXml(), document};
-    for (std::size_t i = 0; i < std::size(kPartFiles); ++i) {
-        if (Status written = writePart(working.path / kPartFiles[i], contents[i]); !written) {
-            packer.finishInput("");  // nothing to pack: zip gives up
-            (void)packer.wait();
-            files::removeQuietly(partial);
-            return written;
-        }
+    Status written = writePart(working.path / kPartFiles[0], TranscriptExporter::contentTypesXml());
+    if (written) {
+        written = writePart(working.path / kPartFiles[1], TranscriptExporter::relationshipsXml());
+    }
+    if (Status bodyWritten = body.get(); written && !bodyWritten) {
+        written = bodyWritten;
+    }
+    if (!written) {
+        packer.finishInput("");  // nothing to pack: zip gives up
+        (void)packer.wait();
+        files::removeQuietly(partial);
+        return written;
     }
     packer.finishInput(kPartNames);
     auto exit = packer.wait();
