@@ -7,8 +7,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 
 #include "platform/files/ExportFiles.h"
 #include "platform/files/PrivateFiles.h"
@@ -166,6 +168,8 @@ Status writePart(const std::filesystem::path& file, std::string_view contents) {
 
 constexpr const char* kPartFolders[] = {"_rels", "word"};
 constexpr const char* kPartFiles[] = {"[Content_Types].xml", "_rels/.rels", "word/document.xml"};
+// What zip packs, one name a line, the folders with all they hold.
+constexpr std::string_view kPartNames = "[Content_Types].xml\n_rels\nword\n";
 
 // Removes the working folder when the export ends, however it ends. The parts are removed by
 // name; whatever else turns up there is left to the full recursive removal.
@@ -185,15 +189,30 @@ struct WorkingFolder {
     }
 };
 
-Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
-                     const std::vector<TranscriptSegment>& segments,
-                     const std::filesystem::path& zip) {
+// The working folder goes where the user's runtime files go (on a desktop a tmpfs of the
+// user's own), so the transcript's parts never reach a disk and making and removing the folders
+// costs next to nothing; else into the temporary folder.
+Result<std::filesystem::path> createWorkingFolder() {
+    constexpr const char* kPrefix = "orvane-docx-";
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && std::filesystem::path(runtime).is_absolute()) {
+        if (auto made = files::createUniquePrivateDirectory(runtime, kPrefix)) {
+            return made;
+        }
+    }
     std::error_code error;
     const auto temporary = std::filesystem::temp_directory_path(error);
     if (error) {
         return posixError(error.value(), "Could not find the temporary folder", "");
     }
-    auto made = files::createUniquePrivateDirectory(temporary, "orvane-docx-");
+    return files::createUniquePrivateDirectory(temporary, kPrefix);
+}
+
+Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
+                     const std::vector<TranscriptSegment>& segments,
+                     const std::filesystem::path& zip) {
+    std::error_code error;
+    auto made = createWorkingFolder();
     if (!made) {
         return made.error();
     }
@@ -203,15 +222,6 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
             return posixError(errno, "Could not create the folder", working.path / sub);
         }
     }
-    const std::string document = TranscriptExporter::documentXml(title, segments);
-    const std::string_view contents[] = {TranscriptExporter::contentTypesXml(),
-                                         TranscriptExporter::relationshipsXml(), document};
-    for (std::size_t i = 0; i < std::size(kPartFiles); ++i) {
-        if (Status written = writePart(working.path / kPartFiles[i], contents[i]); !written) {
-            return written;
-        }
-    }
-
     // zip runs in the working folder, so a relative destination must not be read from there;
     // absolute paths also keep a name beginning with "-" from passing for an option.
     const auto target = std::filesystem::absolute(destination, error);
@@ -221,11 +231,36 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     // zip updates an archive that already exists, so it always writes a fresh file; the
     // destination is replaced only when that file is complete.
     const auto partial = files::temporarySiblingPath(target);
+    // The body is built and written on a thread of its own while this one starts zip, which
+    // blocks it for about as long; zip reads the part names once the parts are there.
+    auto body = std::async(std::launch::async | std::launch::deferred, [&] {
+        return writePart(working.path / kPartFiles[2],
+                         TranscriptExporter::documentXml(title, segments));
+    });
     std::string zipMessages;
-    auto exit =
-        process::run(zip, {"-q", "-r", partial.string(), "[Content_Types].xml", "_rels", "word"},
-                     {.workingDirectory = working.path, .messages = &zipMessages});
+    auto started = process::start(zip, {"-q", "-r", partial.string(), "-@"},
+                                  {.workingDirectory = working.path, .messages = &zipMessages});
+    if (!started) {
+        return started.error();
+    }
+    process::RunningProgram& packer = started.value();
+    Status written = writePart(working.path / kPartFiles[0], TranscriptExporter::contentTypesXml());
+    if (written) {
+        written = writePart(working.path / kPartFiles[1], TranscriptExporter::relationshipsXml());
+    }
+    if (Status bodyWritten = body.get(); written && !bodyWritten) {
+        written = bodyWritten;
+    }
+    if (!written) {
+        packer.finishInput("");  // nothing to pack: zip gives up
+        (void)packer.wait();
+        files::removeQuietly(partial);
+        return written;
+    }
+    packer.finishInput(kPartNames);
+    auto exit = packer.wait();
     if (!exit) {
+        files::removeQuietly(partial);
         return exit.error();
     }
     if (exit.value() != 0) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/files/PrivateFiles.h"
 
@@ -69,8 +71,98 @@ bool waitForExit(pid_t child, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-Result<int> run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                const LaunchOptions& options) {
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+    : executable_(std::move(other.executable_)),
+      child_(std::exchange(other.child_, -1)),
+      input_(std::exchange(other.input_, -1)),
+      messageFile_(std::exchange(other.messageFile_, -1)),
+      messages_(other.messages_),
+      deadline_(other.deadline_) {}
+
+RunningProgram::~RunningProgram() {
+    closeFile(input_);
+    if (child_ > 0) {
+        (void)wait();
+    }
+    closeFile(messageFile_);
+}
+
+void RunningProgram::closeFile(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void RunningProgram::finishInput(std::string_view input) {
+    // A program that has already ended makes the write fail (never a SIGPIPE: it is a
+    // socket); its exit status then tells what happened.
+    while (input_ >= 0 && !input.empty()) {
+        const ssize_t put = ::send(input_, input.data(), input.size(), MSG_NOSIGNAL);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            break;
+        }
+        input.remove_prefix(static_cast<std::size_t>(put));
+    }
+    closeFile(input_);
+}
+
+Result<int> RunningProgram::wait() {
+    closeFile(input_);
+    const pid_t child = std::exchange(child_, -1);
+    if (child <= 0) {
+        return launchError(ECHILD, executable_);
+    }
+    bool timedOut = false;
+    if (deadline_) {
+        const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       *deadline_ - std::chrono::steady_clock::now()),
+                                   std::chrono::milliseconds(0));
+        timedOut = !waitForExit(child, left);
+    }
+    if (timedOut) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return launchError(errno, executable_);
+        }
+    }
+    if (messages_) {
+        messages_->clear();
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = ::pread(messageFile_, block, sizeof block, at);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            messages_->append(block, static_cast<std::size_t>(got));
+            at += got;
+        }
+    }
+    if (timedOut) {
+        return Error{files::kPosixErrorDomain, ETIMEDOUT,
+                     executable_.string() + " did not finish in time and was stopped"};
+    }
+    if (WIFSIGNALED(status)) {
+        return WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& executable,
+                                              const std::vector<std::string>& arguments,
+                                              const LaunchOptions& options, bool withInput) {
+    RunningProgram program;
+    program.executable_ = executable;
+    program.messages_ = options.messages;
     FileActions fileActions;
     if (options.workingDirectory) {
         const int status = posix_spawn_file_actions_addchdir_np(&fileActions.actions,
@@ -79,24 +171,41 @@ Result<int> run(const std::filesystem::path& executable, const std::vector<std::
             return launchError(status, executable);
         }
     }
-    // A file in memory takes the program's messages: it cannot fill up and block the program
-    // the way an unread pipe would.
-    struct MessageFile {
-        int fd = -1;
-        ~MessageFile() {
+    // The program's input is a socket, so writing to a program that has gone cannot raise
+    // SIGPIPE in ours.
+    int theirInput = -1;
+    if (withInput) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            return launchError(errno, executable);
+        }
+        program.input_ = ends[0];
+        theirInput = ends[1];
+        if (const int status =
+                posix_spawn_file_actions_adddup2(&fileActions.actions, theirInput, STDIN_FILENO);
+            status != 0) {
+            ::close(theirInput);
+            return launchError(status, executable);
+        }
+    }
+    struct TheirInput {
+        int fd;
+        ~TheirInput() {
             if (fd >= 0) {
                 ::close(fd);
             }
         }
-    } messageFile;
+    } ownedTheirInput{theirInput};
+    // A file in memory takes the program's messages: it cannot fill up and block the program
+    // the way an unread pipe would.
     if (options.messages) {
-        messageFile.fd = ::memfd_create("orvane-messages", MFD_CLOEXEC);
-        if (messageFile.fd < 0) {
+        program.messageFile_ = ::memfd_create("orvane-messages", MFD_CLOEXEC);
+        if (program.messageFile_ < 0) {
             return launchError(errno, executable);
         }
         for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (const int status =
-                    posix_spawn_file_actions_adddup2(&fileActions.actions, messageFile.fd, target);
+            if (const int status = posix_spawn_file_actions_adddup2(&fileActions.actions,
+                                                                    program.messageFile_, target);
                 status != 0) {
                 return launchError(status, executable);
             }
@@ -117,39 +226,26 @@ Result<int> run(const std::filesystem::path& executable, const std::vector<std::
     if (spawned != 0) {
         return launchError(spawned, executable);
     }
-    const bool timedOut = options.timeout && !waitForExit(child, *options.timeout);
-    if (timedOut) {
-        ::kill(child, SIGKILL);
+    program.child_ = child;
+    if (options.timeout) {
+        program.deadline_ = std::chrono::steady_clock::now() + *options.timeout;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return launchError(errno, executable);
-        }
+    return program;
+}
+
+Result<RunningProgram> start(const std::filesystem::path& executable,
+                             const std::vector<std::string>& arguments,
+                             const LaunchOptions& options) {
+    return RunningProgram::launch(executable, arguments, options, true);
+}
+
+Result<int> run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                const LaunchOptions& options) {
+    auto program = RunningProgram::launch(executable, arguments, options, false);
+    if (!program) {
+        return program.error();
     }
-    if (options.messages) {
-        options.messages->clear();
-        char block[4096];
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(messageFile.fd, block, sizeof block, at);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            options.messages->append(block, static_cast<std::size_t>(got));
-            at += got;
-        }
-    }
-    if (timedOut) {
-        return Error{files::kPosixErrorDomain, ETIMEDOUT,
-                     executable.string() + " did not finish in time and was stopped"};
-    }
-    if (WIFSIGNALED(status)) {
-        return WTERMSIG(status);
-    }
-    return WEXITSTATUS(status);
+    return program.value().wait();
 }
 
 }  // namespace orvane::process

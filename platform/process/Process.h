@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -29,6 +30,47 @@ struct LaunchOptions {
     // going to ours.
     std::string* messages = nullptr;
 };
+
+// A program started by start() that may still be running. Owned by one thread at a time; the
+// destructor closes its input and waits for it.
+class RunningProgram {
+  public:
+    RunningProgram(RunningProgram&& other) noexcept;
+    RunningProgram& operator=(RunningProgram&&) = delete;
+    ~RunningProgram();
+
+    // Writes `input` to the program's standard input and closes it, so it reads to the end. A
+    // program that has gone already is no error here: its exit status tells.
+    void finishInput(std::string_view input);
+    // Closes the input if still open and waits for the program (within the time limit counted
+    // from its start): gives what run() gives. Once only.
+    Result<int> wait();
+
+  private:
+    friend Result<RunningProgram> start(const std::filesystem::path&,
+                                        const std::vector<std::string>&, const LaunchOptions&);
+    friend Result<int> run(const std::filesystem::path&, const std::vector<std::string>&,
+                           const LaunchOptions&);
+    RunningProgram() = default;
+    static Result<RunningProgram> launch(const std::filesystem::path& executable,
+                                         const std::vector<std::string>& arguments,
+                                         const LaunchOptions& options, bool withInput);
+    static void closeFile(int& fd);
+
+    std::filesystem::path executable_;
+    int child_ = -1;
+    int input_ = -1;
+    int messageFile_ = -1;
+    std::string* messages_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+};
+
+// Starts `executable` as run() does, with its standard input a channel that the caller fills
+// and closes through finishInput(), and returns as soon as it is running: a caller can prepare
+// what the program reads while the program starts. Fails with the errno of the launch.
+Result<RunningProgram> start(const std::filesystem::path& executable,
+                             const std::vector<std::string>& arguments,
+                             const LaunchOptions& options = {});
 
 // Runs `executable` (a path; no search of PATH) with `arguments` after its own name and waits
 // for it. Gives its exit status, or the signal number when a signal ended it. Fails with the

@@ -79,10 +79,13 @@ Error keyringError(const char* what, const GError* error) {
                  std::move(description)};
 }
 
-Error timeoutError(const char* what) {
-    return Error{
-        kErrorDomain, kUnreachableCode,
-        std::string("The desktop keyring could not ") + what + ": it did not answer in time."};
+// A keyring that never answered is not there; one that answered before and then did not finish
+// in time is most likely waiting for the user to unlock it, which counts as a refusal.
+Error timeoutError(const char* what, bool answeredBefore) {
+    return Error{kErrorDomain, answeredBefore ? kRefusedCode : kUnreachableCode,
+                 std::string("The desktop keyring could not ") + what +
+                     (answeredBefore ? ": it did not finish in time (it may be locked)."
+                                     : ": it did not answer in time.")};
 }
 
 // One asynchronous libsecret call, run on a main context of its own on the calling thread
@@ -167,22 +170,26 @@ class BoundedCall {
     std::chrono::milliseconds limit_;
 };
 
-// Begins one call with `start`, waits for it within the time limit and reads it with `finish`;
-// a time-out gives up on the keyring for good.
+// Begins one call with `start`, waits for it within the time limit and reads it with `finish`.
+// After a time-out the keyring is not asked again: every later call fails the same way at once.
 template <typename Start, typename Finish>
-auto runBounded(std::atomic<bool>& gaveUp, const char* what, Start start, Finish finish)
-    -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
-    if (gaveUp) {
-        return timeoutError(what);
+auto runBounded(KeyringSecretStore::Liveness& liveness, const char* what, Start start,
+                Finish finish) -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
+    if (liveness.gaveUp) {
+        return timeoutError(what, liveness.answered);
     }
     BoundedCall call(KeyringSecretStore::kCallTimeout);
     start(call.cancellable(), call.data());
     GAsyncResult* result = call.wait();
     if (result == nullptr) {
-        gaveUp = true;
-        return timeoutError(what);
+        liveness.gaveUp = true;
+        return timeoutError(what, liveness.answered);
     }
-    return finish(result);
+    auto outcome = finish(result);
+    if (outcome.ok() || !isUnreachable(outcome.error())) {
+        liveness.answered = true;
+    }
+    return outcome;
 }
 
 // GIO would otherwise try to launch a bus of its own when none is running.
@@ -227,7 +234,7 @@ Result<std::optional<std::string>> KeyringSecretStore::lookup(std::string_view a
     const std::string name(account);
     const AttributesPtr attributes = accountAttributes(name);
     return runBounded(
-        gaveUp_, "be read",
+        liveness_, "be read",
         [&](GCancellable* cancellable, gpointer data) {
             secret_password_lookupv(&schema_->value, attributes.get(), cancellable,
                                     &BoundedCall::done, data);
@@ -251,7 +258,7 @@ Status KeyringSecretStore::store(std::string_view account, std::string_view labe
     const std::string name(account), text(label), value(secret);
     const AttributesPtr attributes = accountAttributes(name);
     return runBounded(
-        gaveUp_, "store the secret",
+        liveness_, "store the secret",
         [&](GCancellable* cancellable, gpointer data) {
             secret_password_storev(&schema_->value, attributes.get(), SECRET_COLLECTION_DEFAULT,
                                    text.c_str(), value.c_str(), cancellable, &BoundedCall::done,
@@ -272,7 +279,7 @@ Status KeyringSecretStore::remove(std::string_view account) {
     const std::string name(account);
     const AttributesPtr attributes = accountAttributes(name);
     return runBounded(
-        gaveUp_, "remove the secret",
+        liveness_, "remove the secret",
         [&](GCancellable* cancellable, gpointer data) {
             secret_password_clearv(&schema_->value, attributes.get(), cancellable,
                                    &BoundedCall::done, data);

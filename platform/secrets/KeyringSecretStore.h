@@ -3,7 +3,8 @@
 // Service on the session D-Bus). Any thread. Every call is a D-Bus round trip that the calling
 // thread waits for, but never longer than kCallTimeout: a bus that accepts connections and then
 // says nothing must not hang the program. After one time-out the store gives up on the keyring
-// for the rest of the process and every later call fails at once as unreachable.
+// for the rest of the process and every later call fails at once: as unreachable when the
+// keyring never answered, else as refused (an unlock prompt the user did not finish in time).
 
 #include <atomic>
 #include <chrono>
@@ -32,10 +33,16 @@ class KeyringSecretStore final : public SecretStore {
     explicit KeyringSecretStore(std::unique_ptr<Schema> schema);
     ~KeyringSecretStore() override;
 
+    struct Liveness {
+        // Some call has had the keyring's own reply.
+        std::atomic<bool> answered{false};
+        // Set by the first time-out: the keyring is not asked again.
+        std::atomic<bool> gaveUp{false};
+    };
+
   private:
     std::unique_ptr<Schema> schema_;
-    // Set by the first time-out: the keyring is not asked again.
-    std::atomic<bool> gaveUp_{false};
+    Liveness liveness_;
 };
 
 }  // namespace orvane::secrets

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/defaults/JsonFileStore.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane::defaults;
+using orvane::testing::ScopedEnvironment;
 using orvane::testing::TemporaryFolder;
 namespace fs = std::filesystem;
 
@@ -47,22 +49,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnvironment {
-  public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class JsonFileStoreTest : public ::testing::Test {
   protected:

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace orvane {
 namespace {
@@ -44,6 +45,28 @@ TEST(Process, collectsTheProgramsMessagesWhenAsked) {
     const auto quiet = process::run("/bin/true", {}, {.messages = &said});
     ASSERT_TRUE(quiet.ok());
     EXPECT_EQ(said, "");
+}
+
+TEST(Process, aStartedProgramReadsTheInputHandedToItLater) {
+    std::string said;
+    auto started = process::start("/bin/sh", {"-c", "cat; echo done"}, {.messages = &said});
+    ASSERT_TRUE(started.ok()) << started.error().description;
+    started.value().finishInput("first\nsecond\n");
+    const auto exit = started.value().wait();
+    ASSERT_TRUE(exit.ok());
+    EXPECT_EQ(exit.value(), 0);
+    EXPECT_EQ(said, "first\nsecond\ndone\n");
+
+    // Input for a program that has already ended is dropped, and never ends ours.
+    auto gone = process::start("/bin/sh", {"-c", "exit 5"});
+    ASSERT_TRUE(gone.ok());
+    std::this_thread::sleep_for(100ms);
+    gone.value().finishInput(std::string(1 << 20, 'x'));
+    EXPECT_EQ(gone.value().wait().value(), 5);
+
+    const auto missing = process::start("/nonexistent/orvane-helper", {});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ENOENT);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 using orvane::testing::runShell;
+using orvane::testing::ScopedEnvironment;
 using orvane::testing::shellQuoted;
 using orvane::testing::TemporaryFolder;
 using Channel = TranscriptSegment::Channel;
@@ -28,27 +30,15 @@ TranscriptSegment segment(Channel channel, std::string original, std::string tra
 
 class TranscriptExporterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "UTC", 1);
-    }
-    void TearDown() override {
-        if (savedTz_) {
-            ::setenv("TZ", savedTz_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-    }
-
     std::string unzipped(const std::filesystem::path& docx, const std::string& part) {
         auto out = runShell("unzip -p " + shellQuoted(docx) + " " + shellQuoted(part));
         EXPECT_EQ(out.exitStatus, 0) << part;
         return out.output;
     }
 
-  private:
-    std::optional<std::string> savedTz_;
+    ScopedEnvironment tz_{"TZ", "UTC"};
+    // The working folder's place is the tests' to choose.
+    ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", nullptr};
 };
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -78,6 +68,36 @@ TEST_F(TranscriptExporterTest, markdownLayout) {
                   "**[09:07:12] Meeting Audio**\n> Hello <b>&\n\n"
                   "**[09:07:12] You (Mic)**\n> line one\nline two\n\nBonjour\n\n"
                   "**[09:07:12] Meeting Audio**\n> live\n\n  \n");
+}
+
+// The exports write local times: zones with part-hour offsets, on both sides of UTC and across
+// midnight, must shift the date and every heading alike.
+TEST_F(TranscriptExporterTest, localTimesFollowZonesWithPartHourOffsets) {
+    const struct {
+        const char* zone;
+        const char* date;
+        const char* heading;
+    } zones[] = {
+        {"UTC", "2026-03-05 09:07", "09:07:12"},
+        {"Asia/Kathmandu", "2026-03-05 14:52", "14:52:12"},      // +05:45
+        {"Australia/Adelaide", "2026-03-05 19:37", "19:37:12"},  // +10:30 (summer time)
+        {"America/St_Johns", "2026-03-05 05:37", "05:37:12"},    // -03:30
+        {"Pacific/Marquesas", "2026-03-04 23:37", "23:37:12"},   // -09:30, the day before
+    };
+    const std::vector<TranscriptSegment> segments = {segment(Channel::myMic, "hi", "salut")};
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        ASSERT_TRUE(std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / z.zone));
+        ::setenv("TZ", z.zone, 1);
+        const std::string markdown = TranscriptExporter::toMarkdown("T", segments, kStart);
+        EXPECT_NE(markdown.find("- **Date**: " + std::string(z.date) + "\n"), std::string::npos)
+            << markdown;
+        EXPECT_NE(markdown.find("**[" + std::string(z.heading) + "] You (Mic)**"),
+                  std::string::npos)
+            << markdown;
+        const std::string document = TranscriptExporter::documentXml("T", segments);
+        EXPECT_NE(document.find("[" + std::string(z.heading) + "] You (Mic)"), std::string::npos);
+    }
 }
 
 TEST_F(TranscriptExporterTest, wordPackageHoldsTheThreePartsExactly) {
@@ -146,9 +166,7 @@ TEST_F(TranscriptExporterTest, wordBodyEscapesAndCountsParagraphs) {
 
 TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
     TemporaryFolder tmp;
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string savedTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
     TemporaryFolder folder;
     {
         const auto existing = folder / "report.docx";
@@ -222,9 +240,38 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1)
         << "only the destination folder";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
-    if (oldTmp) {
-        ::setenv("TMPDIR", savedTmp.c_str(), 1);
-    } else {
-        ::unsetenv("TMPDIR");
+}
+
+// The parts are written where the user's runtime files go (a tmpfs of the user's own on a
+// desktop), else into the temporary folder, and are gone once the export returns.
+TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseTheTemporaryOne) {
+    TemporaryFolder runtime, tmp, folder;
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
+    // A zip that notes where it runs, then packs as the real one.
+    const auto zip = folder / "noting-zip";
+    std::ofstream(zip) << "#!/bin/sh\npwd > " << shellQuoted(folder / "ran-in")
+                       << "\nexec /usr/bin/zip \"$@\"\n";
+    std::filesystem::permissions(zip, std::filesystem::perms::owner_all);
+    const struct {
+        const char* runtimeDir;
+        const std::filesystem::path* expectedParent;
+    } cases[] = {
+        {runtime.path().c_str(), &runtime.path()},
+        {nullptr, &tmp.path()},
+        {"/nonexistent-orvane-runtime", &tmp.path()},
+        {"relative-runtime", &tmp.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtimeDir ? c.runtimeDir : "unset");
+        const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        const auto docx = folder / "report.docx";
+        ASSERT_TRUE(TranscriptExporter::writeDocxForTesting(docx, "T", {}, zip).ok());
+        EXPECT_EQ(runShell("unzip -tq " + shellQuoted(docx)).exitStatus, 0);
+        std::ifstream noted(folder / "ran-in");
+        std::string ranIn;
+        std::getline(noted, ranIn);
+        EXPECT_EQ(std::filesystem::path(ranIn).parent_path(), *c.expectedParent);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path()), {}), 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
     }
 }

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "tests/support/PrivateKeyring.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::secrets {
 namespace {
@@ -42,25 +44,9 @@ TEST(KeyringSecretStoreTest, storesReplacesAndRemovesASecretInTheDesktopKeyring)
 }
 
 TEST(KeyringSecretStoreTest, reportsNoKeyringWithoutASessionBus) {
-    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string restore = saved != nullptr ? saved : "";
-    saved = saved != nullptr ? restore.c_str() : nullptr;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string restoreRuntime = runtime != nullptr ? runtime : "";
-    runtime = runtime != nullptr ? restoreRuntime.c_str() : nullptr;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
-    ::setenv("XDG_RUNTIME_DIR", "/nonexistent-orvane-runtime", 1);
+    testing::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "");
+    testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", "/nonexistent-orvane-runtime");
     EXPECT_EQ(KeyringSecretStore::connect("org.orvane.test.Secrets"), nullptr);
-    if (saved != nullptr) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", restore.c_str(), 1);
-    } else {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-    if (runtime != nullptr) {
-        ::setenv("XDG_RUNTIME_DIR", restoreRuntime.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
 }
 
 // A session bus that accepts the connection and never answers used to hang the program at
@@ -84,6 +70,21 @@ TEST(KeyringSecretStoreTest, theProbeFindsThePrivateKeyring) {
     KEYRING_OR_SKIP();
     const auto probe = testing::runShell(testing::shellQuoted(ORVANE_KEYRING_PROBE));
     EXPECT_EQ(probe.output.rfind("keyring ", 0), 0u) << probe.output;
+}
+
+// A locked keyring answers: storing in it is refused, which must not pass for "no keyring"
+// (that would send the key into the preferences file). It runs on a keyring of its own, as
+// locking the shared one would lock the other tests out.
+TEST(KeyringSecretStoreTest, aLockedKeyringRefusesTheSecret) {
+    KEYRING_OR_SKIP();
+    testing::TemporaryFolder folder("orvane-locked-keyring");
+    const std::string services = testing::shellQuoted(std::filesystem::path(ORVANE_SOURCE_DIR) /
+                                                      "scripts" / "test-services");
+    const std::string dir = testing::shellQuoted(folder / "services");
+    const auto probe = testing::runShell(
+        "eval \"$(" + services + " start " + dir + ")\" && timeout 30 " +
+        testing::shellQuoted(ORVANE_KEYRING_PROBE) + " locked; " + services + " stop " + dir);
+    EXPECT_EQ(probe.output, "refused\n");
 }
 
 }  // namespace
