@@ -76,6 +76,10 @@ int runApplication(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
+    if (display != orvane::shell::DisplayChoice::asChosen) {
+        // Qt has read it; the programs Orvane opens (xdg-open and what it starts) choose their own.
+        unsetenv("QT_QPA_PLATFORM");
+    }
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(ORVANE_VERSION);
     // Closing the settings or history window must not end a tray application.

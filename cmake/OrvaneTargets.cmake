@@ -57,3 +57,14 @@ function(orvane_add_test target)
             PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS "${layer}-pulse" ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
 endfunction()
+
+# orvane_pack_check_beside(<target>)
+# A target that copies the pack-check helper into the current binary folder: programs look for it
+# beside their own executable, so test and benchmark programs that load a model pack need a copy.
+function(orvane_pack_check_beside target)
+    set(copy "${CMAKE_CURRENT_BINARY_DIR}/orvane-pack-check")
+    add_custom_command(OUTPUT "${copy}"
+        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:orvane-pack-check>" "${copy}"
+        DEPENDS orvane-pack-check)
+    add_custom_target(${target} DEPENDS "${copy}")
+endfunction()

@@ -14,8 +14,12 @@ struct DisplayEnvironment {
     std::optional<std::string> qtPlatform;      // QT_QPA_PLATFORM
     std::optional<std::string> x11Display;      // DISPLAY
     std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
+    // Whether the named display answers (a stale variable, as over ssh, names none).
+    bool x11Reachable = false;
+    bool waylandReachable = false;
 
-    // The variables as this process sees them.
+    // The variables as this process sees them, and whether their displays answer (an X11
+    // connection is opened and closed; the Wayland socket is looked for).
     static DisplayEnvironment current();
 };
 
@@ -26,12 +30,13 @@ enum class DisplayChoice {
     none,         // no display at all: the application cannot start
 };
 
-// Empty values count as unset.
+// Empty values count as unset, and so do displays that do not answer.
 DisplayChoice chooseDisplay(const DisplayEnvironment& environment);
 
 // Printed when there is no display; the benchmark runs without one.
 inline constexpr const char* kNoDisplayMessage =
-    "Orvane needs a graphical desktop session (DISPLAY or WAYLAND_DISPLAY is not set).\n"
+    "Orvane needs a graphical desktop session: neither DISPLAY nor WAYLAND_DISPLAY names a "
+    "display that answers.\n"
     "Without a display, run the command-line benchmark: orvane --benchmark CORPUS.json --out "
     "REPORT.json\n";
 

@@ -16,16 +16,21 @@ TEST(DisplayChoice, prefersX11ThroughXWaylandAndHonoursAChosenPlatform) {
         DisplayEnvironment environment;
         DisplayChoice choice;
     };
+    const std::nullopt_t unset = std::nullopt;
     const Case cases[] = {
-        {{"offscreen", std::nullopt, std::nullopt}, DisplayChoice::asChosen},
-        {{"wayland", ":0", "wayland-0"}, DisplayChoice::asChosen},
-        {{std::nullopt, ":0", "wayland-0"}, DisplayChoice::x11},
-        {{"", ":0", "wayland-0"}, DisplayChoice::x11},
-        {{std::nullopt, ":0", std::nullopt}, DisplayChoice::x11},
-        {{std::nullopt, std::nullopt, "wayland-0"}, DisplayChoice::waylandOnly},
-        {{std::nullopt, "", "wayland-0"}, DisplayChoice::waylandOnly},
-        {{std::nullopt, std::nullopt, std::nullopt}, DisplayChoice::none},
-        {{std::nullopt, "", ""}, DisplayChoice::none},
+        {{"offscreen", unset, unset}, DisplayChoice::asChosen},
+        {{"wayland", ":0", "wayland-0", true, true}, DisplayChoice::asChosen},
+        {{unset, ":0", "wayland-0", true, true}, DisplayChoice::x11},
+        {{"", ":0", "wayland-0", true, true}, DisplayChoice::x11},
+        {{unset, ":0", unset, true, false}, DisplayChoice::x11},
+        {{unset, unset, "wayland-0", false, true}, DisplayChoice::waylandOnly},
+        {{unset, "", "wayland-0", false, true}, DisplayChoice::waylandOnly},
+        // A stale DISPLAY (no X server behind it) on a Wayland session.
+        {{unset, ":9", "wayland-0", false, true}, DisplayChoice::waylandOnly},
+        {{unset, ":9", unset, false, false}, DisplayChoice::none},
+        {{unset, ":9", "wayland-9", false, false}, DisplayChoice::none},
+        {{unset, unset, unset}, DisplayChoice::none},
+        {{unset, "", ""}, DisplayChoice::none},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chooseDisplay(c.environment), c.choice)
@@ -35,11 +40,16 @@ TEST(DisplayChoice, prefersX11ThroughXWaylandAndHonoursAChosenPlatform) {
     }
 }
 
-// Without a display Qt aborts (SIGABRT) with its own message; the program says what it needs.
+// Without a display Qt aborts (SIGABRT) with its own message; the program says what it needs,
+// also when the variables name displays that are not there.
 TEST(DisplayChoice, theProgramWithoutADisplayExplainsAndExitsWithStatusOne) {
     const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
-    auto run = runShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                        shellQuoted(orvane) + " 2>&1");
-    EXPECT_EQ(run.exitStatus, 1) << run.output;
-    EXPECT_EQ(run.output, orvane::shell::kNoDisplayMessage);
+    for (const std::string environment : {
+             "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
+             "env -u QT_QPA_PLATFORM DISPLAY=:87 WAYLAND_DISPLAY=orvane-no-such-compositor ",
+         }) {
+        auto run = runShell(environment + shellQuoted(orvane) + " 2>&1");
+        EXPECT_EQ(run.exitStatus, 1) << environment << run.output;
+        EXPECT_EQ(run.output, orvane::shell::kNoDisplayMessage) << environment;
+    }
 }
