@@ -10,7 +10,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FolderClaim.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/process/Process.h"
 #include "platform/text/Unicode.h"
@@ -124,10 +126,14 @@ Status writePart(const std::filesystem::path& file, std::string_view contents) {
 constexpr const char* kPartFolders[] = {"_rels", "word"};
 constexpr const char* kPartFiles[] = {"[Content_Types].xml", "_rels/.rels", "word/document.xml"};
 
+constexpr const char* kWorkingFolderPrefix = "orvane-docx-";
+
 // Removes the working folder when the export ends, however it ends. The parts are removed by
-// name; whatever else turns up there is left to the full recursive removal.
+// name; whatever else turns up there is left to the full recursive removal. The folder is
+// claimed while it lives, so one that a killed export left behind is found by a later export.
 struct WorkingFolder {
     std::filesystem::path path;
+    files::FolderClaim claim;
     ~WorkingFolder() {
         for (const char* file : kPartFiles) {
             ::unlink((path / file).c_str());
@@ -135,6 +141,7 @@ struct WorkingFolder {
         for (const char* folder : kPartFolders) {
             ::rmdir((path / folder).c_str());
         }
+        claim.removeFolder();
         if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
@@ -150,11 +157,20 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     if (error) {
         return posixError(error.value(), "Could not find the temporary folder", "");
     }
-    auto made = files::createUniquePrivateDirectory(temporary, "orvane-docx-");
+    auto made = files::createUniquePrivateDirectory(temporary, kWorkingFolderPrefix);
     if (!made) {
         return made.error();
     }
-    WorkingFolder working{made.value()};
+    auto claimed = files::FolderClaim::claim(made.value());
+    if (!claimed) {
+        ::rmdir(made.value().c_str());
+        return claimed.error();
+    }
+    WorkingFolder working{made.value(), std::move(claimed).value()};
+    // Working folders of exports that were killed, off the caller's thread.
+    dispatch::globalQueue(dispatch::Priority::utility)->async([temporary] {
+        files::removeAbandonedFolders(temporary, kWorkingFolderPrefix);
+    });
     for (const char* sub : kPartFolders) {
         if (::mkdir((working.path / sub).c_str(), 0700) != 0) {
             return posixError(errno, "Could not create the folder", working.path / sub);
