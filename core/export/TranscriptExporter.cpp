@@ -12,7 +12,9 @@
 #include <ctime>
 #include <future>
 
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FolderClaim.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/process/Process.h"
 #include "platform/text/Unicode.h"
@@ -171,10 +173,14 @@ constexpr const char* kPartFiles[] = {"[Content_Types].xml", "_rels/.rels", "wor
 // What zip packs, one name a line, the folders with all they hold.
 constexpr std::string_view kPartNames = "[Content_Types].xml\n_rels\nword\n";
 
+constexpr const char* kWorkingFolderPrefix = "orvane-docx-";
+
 // Removes the working folder when the export ends, however it ends. The parts are removed by
-// name; whatever else turns up there is left to the full recursive removal.
+// name; whatever else turns up there is left to the full recursive removal. The folder is
+// claimed while it lives, so one that a killed export left behind is found by a later export.
 struct WorkingFolder {
     std::filesystem::path path;
+    files::FolderClaim claim;
     ~WorkingFolder() {
         for (const char* file : kPartFiles) {
             ::unlink((path / file).c_str());
@@ -182,6 +188,7 @@ struct WorkingFolder {
         for (const char* folder : kPartFolders) {
             ::rmdir((path / folder).c_str());
         }
+        claim.removeFolder();
         if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
@@ -193,10 +200,9 @@ struct WorkingFolder {
 // user's own), so the transcript's parts never reach a disk and making and removing the folders
 // costs next to nothing; else into the temporary folder.
 Result<std::filesystem::path> createWorkingFolder() {
-    constexpr const char* kPrefix = "orvane-docx-";
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime != nullptr && std::filesystem::path(runtime).is_absolute()) {
-        if (auto made = files::createUniquePrivateDirectory(runtime, kPrefix)) {
+        if (auto made = files::createUniquePrivateDirectory(runtime, kWorkingFolderPrefix)) {
             return made;
         }
     }
@@ -205,7 +211,7 @@ Result<std::filesystem::path> createWorkingFolder() {
     if (error) {
         return posixError(error.value(), "Could not find the temporary folder", "");
     }
-    return files::createUniquePrivateDirectory(temporary, kPrefix);
+    return files::createUniquePrivateDirectory(temporary, kWorkingFolderPrefix);
 }
 
 Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
@@ -216,7 +222,16 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     if (!made) {
         return made.error();
     }
-    WorkingFolder working{made.value()};
+    auto claimed = files::FolderClaim::claim(made.value());
+    if (!claimed) {
+        ::rmdir(made.value().c_str());
+        return claimed.error();
+    }
+    WorkingFolder working{made.value(), std::move(claimed).value()};
+    // Working folders of exports that were killed, off the caller's thread.
+    dispatch::globalQueue(dispatch::Priority::utility)->async([parent = working.path.parent_path()] {
+        files::removeAbandonedFolders(parent, kWorkingFolderPrefix);
+    });
     for (const char* sub : kPartFolders) {
         if (::mkdir((working.path / sub).c_str(), 0700) != 0) {
             return posixError(errno, "Could not create the folder", working.path / sub);

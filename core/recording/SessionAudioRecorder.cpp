@@ -368,9 +368,9 @@ void SessionAudioRecorder::cleanupOnQueue() {
     activeChunkURL_.reset();
     sealedChunkURLs_.clear();
     totalFramesWritten_ = 0;
+    claim_.removeFolder();
     std::error_code ignored;
-    std::filesystem::remove_all(sessionDir_, ignored);
-    claim_.release();  // only now: the folder must not look abandoned while it goes
+    std::filesystem::remove_all(sessionDir_, ignored);  // also when it could not be claimed
 }
 
 void SessionAudioRecorder::claimSessionDirectory() {

@@ -67,12 +67,14 @@ bool isAbandoned(int parent, const char* folder, ScopedFd& lock) {
 
 }  // namespace
 
-FolderClaim::FolderClaim(FolderClaim&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderClaim::FolderClaim(FolderClaim&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), folder_(std::move(other.folder_)) {}
 
 FolderClaim& FolderClaim::operator=(FolderClaim&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = std::exchange(other.fd_, -1);
+        folder_ = std::move(other.folder_);
     }
     return *this;
 }
@@ -88,6 +90,19 @@ void FolderClaim::release() {
     }
 }
 
+void FolderClaim::removeFolder() {
+    if (!held()) {
+        return;
+    }
+    // An emptied folder needs only two calls; anything else left goes with the full removal.
+    ::unlink((folder_ / kOwnerFile).c_str());
+    if (::rmdir(folder_.c_str()) != 0 && errno != ENOENT) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    release();
+}
+
 Result<FolderClaim> FolderClaim::claim(const std::filesystem::path& folder) {
     if (Status made = ensurePrivateDirectory(folder); !made) {
         return made.error();
@@ -101,7 +116,7 @@ Result<FolderClaim> FolderClaim::claim(const std::filesystem::path& folder) {
         return Error{kPosixErrorDomain, code,
                      "Could not claim the folder " + folder.string() + ": " + std::strerror(code)};
     }
-    FolderClaim claimed(fd);
+    FolderClaim claimed(fd, folder);
     if (::flock(fd, LOCK_EX) != 0 ||
         ::rename(pattern.c_str(), (folder / kOwnerFile).c_str()) != 0) {
         const int code = errno;

@@ -35,10 +35,14 @@ class FolderClaim {
     bool held() const { return fd_ >= 0; }
     // Drops the claim; the folder is then free for removeAbandonedFolders.
     void release();
+    // Removes the claimed folder with everything in it, and only then drops the claim, so the
+    // folder never looks abandoned while it goes. Failures are ignored.
+    void removeFolder();
 
   private:
-    explicit FolderClaim(int fd) : fd_(fd) {}
+    FolderClaim(int fd, std::filesystem::path folder) : fd_(fd), folder_(std::move(folder)) {}
     int fd_ = -1;
+    std::filesystem::path folder_;
 };
 
 // Removes every folder in `parent` named `prefix` followed by an upper-case UUID that belongs to

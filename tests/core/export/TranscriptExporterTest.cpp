@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/ScopedEnvironment.h"
+#include "platform/files/FolderClaim.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -273,5 +275,35 @@ TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseTheTe
         EXPECT_EQ(std::filesystem::path(ranIn).parent_path(), *c.expectedParent);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path()), {}), 0);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+    }
+}
+
+TEST_F(TranscriptExporterTest, removesWorkingFoldersThatKilledExportsLeft) {
+    TemporaryFolder tmp;
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const auto left = tmp / ("orvane-docx-" + Uuid::random().text());
+    const auto running = tmp / ("orvane-docx-" + Uuid::random().text());
+    {
+        auto abandoned = files::FolderClaim::claim(left);  // let go as a killed export's is
+        ASSERT_TRUE(abandoned.ok());
+        std::filesystem::create_directory(left / "word");
+        std::ofstream(left / "word" / "document.xml") << "the transcript";
+    }
+    auto inUse = files::FolderClaim::claim(running);  // another export, still going
+    ASSERT_TRUE(inUse.ok());
+    TemporaryFolder folder;
+    EXPECT_TRUE(TranscriptExporter::writeDocx(folder / "a.docx", "T", {}, kStart).ok());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(left) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    if (oldTmp) {
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
     }
 }
