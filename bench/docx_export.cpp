@@ -1,16 +1,14 @@
 // TranscriptExporter::writeDocx of 1,000 segments (working folder, three parts, zip, replace),
 // beside zip alone packing the same three files from a prepared folder. Median of 7.
 //
-// The export makes its working folder in XDG_RUNTIME_DIR, which a desktop session always sets
-// (a tmpfs of the user's own). Where it is unset (a bare shell, CI), a private folder in
-// /dev/shm stands in for it, unless --temporary-folder asks for the fallback the export takes
-// without one: the temporary folder.
+// The export makes its working folder on a memory file system: XDG_RUNTIME_DIR, which a desktop
+// session sets, else /dev/shm. --temporary-folder measures the last fallback, the temporary
+// folder (as when the user names one in TMPDIR and no runtime folder exists).
 //
 //   build/bench/docx_export [--temporary-folder]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "bench/ExportBenchSupport.h"
@@ -22,17 +20,11 @@ using namespace orvane;
 int main(int argc, char** argv) {
     constexpr int kRuns = 7;
     const bool temporaryFolder = argc > 1 && std::string(argv[1]) == "--temporary-folder";
-    std::optional<std::filesystem::path> standIn;
     if (temporaryFolder) {
         ::unsetenv("XDG_RUNTIME_DIR");
-    } else if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        auto runtime = files::createUniquePrivateDirectory("/dev/shm", "orvane-bench-runtime-");
-        if (!runtime) {
-            std::fprintf(stderr, "ERROR: %s\n", runtime.error().description.c_str());
-            return 1;
+        if (std::getenv("TMPDIR") == nullptr) {
+            ::setenv("TMPDIR", "/tmp", 1);
         }
-        standIn = runtime.value();
-        ::setenv("XDG_RUNTIME_DIR", standIn->c_str(), 1);
     }
     std::vector<TranscriptSegment> segments;
     const auto start = std::chrono::system_clock::now();
@@ -88,8 +80,5 @@ int main(int argc, char** argv) {
         temporaryFolder ? "1000 segments, working folder in the temporary folder" : "1000 segments",
         kRuns, bench::median(ours), "zip", bench::median(reference), 1.2);
     std::filesystem::remove_all(folder);
-    if (standIn) {
-        std::filesystem::remove_all(*standIn);
-    }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <future>
+#include <vector>
 
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/files/ExportFiles.h"
@@ -196,14 +197,24 @@ struct WorkingFolder {
     }
 };
 
-// The working folder goes where the user's runtime files go (on a desktop a tmpfs of the
-// user's own), so the transcript's parts never reach a disk and making and removing the folders
-// costs next to nothing; else into the temporary folder.
+// The working folder goes on a memory file system, so the transcript's parts never reach a disk
+// and making and removing the folders costs next to nothing (on a disk-backed /tmp removing them
+// costs more than zip itself): the user's runtime folder where the desktop session has one, else
+// the system's shared-memory folder unless the user named a temporary folder, else the temporary
+// folder. Each is a private 0700 folder of its own.
 Result<std::filesystem::path> createWorkingFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && std::filesystem::path(runtime).is_absolute()) {
-        if (auto made = files::createUniquePrivateDirectory(runtime, kWorkingFolderPrefix)) {
-            return made;
+    std::vector<std::filesystem::path> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        candidates.emplace_back(runtime);
+    }
+    if (std::getenv("TMPDIR") == nullptr) {
+        candidates.emplace_back("/dev/shm");
+    }
+    for (const auto& folder : candidates) {
+        if (folder.is_absolute()) {
+            if (auto made = files::createUniquePrivateDirectory(folder, kWorkingFolderPrefix)) {
+                return made;
+            }
         }
     }
     std::error_code error;
@@ -229,9 +240,10 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     }
     WorkingFolder working{made.value(), std::move(claimed).value()};
     // Working folders of exports that were killed, off the caller's thread.
-    dispatch::globalQueue(dispatch::Priority::utility)->async([parent = working.path.parent_path()] {
-        files::removeAbandonedFolders(parent, kWorkingFolderPrefix);
-    });
+    dispatch::globalQueue(dispatch::Priority::utility)
+        ->async([parent = working.path.parent_path()] {
+            files::removeAbandonedFolders(parent, kWorkingFolderPrefix);
+        });
     for (const char* sub : kPartFolders) {
         if (::mkdir((working.path / sub).c_str(), 0700) != 0) {
             return posixError(errno, "Could not create the folder", working.path / sub);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/ScopedEnvironment.h"
 #include "platform/files/FolderClaim.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -244,28 +244,34 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
 }
 
-// The parts are written where the user's runtime files go (a tmpfs of the user's own on a
-// desktop), else into the temporary folder, and are gone once the export returns.
-TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseTheTemporaryOne) {
+// The parts are written on a memory file system (the user's runtime folder, else /dev/shm)
+// unless the user named a temporary folder and has no runtime folder, and are gone once the
+// export returns.
+TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseInMemoryElseTemporary) {
     TemporaryFolder runtime, tmp, folder;
-    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
     // A zip that notes where it runs, then packs as the real one.
     const auto zip = folder / "noting-zip";
     std::ofstream(zip) << "#!/bin/sh\npwd > " << shellQuoted(folder / "ran-in")
                        << "\nexec /usr/bin/zip \"$@\"\n";
     std::filesystem::permissions(zip, std::filesystem::perms::owner_all);
+    const std::filesystem::path sharedMemory = "/dev/shm";
     const struct {
         const char* runtimeDir;
+        const char* tmpDir;
         const std::filesystem::path* expectedParent;
     } cases[] = {
-        {runtime.path().c_str(), &runtime.path()},
-        {nullptr, &tmp.path()},
-        {"/nonexistent-orvane-runtime", &tmp.path()},
-        {"relative-runtime", &tmp.path()},
+        {runtime.path().c_str(), tmp.path().c_str(), &runtime.path()},
+        {nullptr, tmp.path().c_str(), &tmp.path()},
+        {"/nonexistent-orvane-runtime", tmp.path().c_str(), &tmp.path()},
+        {"relative-runtime", tmp.path().c_str(), &tmp.path()},
+        {nullptr, nullptr, &sharedMemory},
+        {runtime.path().c_str(), nullptr, &runtime.path()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.runtimeDir ? c.runtimeDir : "unset");
+        SCOPED_TRACE(std::string(c.runtimeDir ? c.runtimeDir : "unset") + ", TMPDIR " +
+                     (c.tmpDir ? c.tmpDir : "unset"));
         const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        const ScopedEnvironment tmpdir("TMPDIR", c.tmpDir);
         const auto docx = folder / "report.docx";
         ASSERT_TRUE(TranscriptExporter::writeDocxForTesting(docx, "T", {}, zip).ok());
         EXPECT_EQ(runShell("unzip -tq " + shellQuoted(docx)).exitStatus, 0);
@@ -275,6 +281,7 @@ TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseTheTe
         EXPECT_EQ(std::filesystem::path(ranIn).parent_path(), *c.expectedParent);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path()), {}), 0);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+        EXPECT_FALSE(std::filesystem::exists(ranIn));
     }
 }
 
