@@ -147,14 +147,19 @@ void OrvaneAppDelegate::subscribeToMenuState() {
     });
 }
 
-// Quit and the subtitle size work from each window the shell makes. Cut, Copy, Paste and Select
-// All are the text fields' own keys.
+// The status menu's keys, quit and the subtitle size work from each window the shell makes (a
+// tray menu's keys act only while it is open). Cut, Copy, Paste and Select All are the text
+// fields' own keys.
 void OrvaneAppDelegate::installWindowShortcuts(QWidget& window) {
     auto add = [&](const QKeySequence& keys, void (OrvaneAppDelegate::*action)()) {
         auto* shortcut = new QShortcut(keys, &window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), &OrvaneAppDelegate::toggleSessionAction);
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), &OrvaneAppDelegate::toggleBarVisibility);
+    add(QKeySequence(Qt::CTRL | Qt::Key_L), &OrvaneAppDelegate::openHistoryFromMenu);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Comma), &OrvaneAppDelegate::openSettings);
     add(QKeySequence(Qt::CTRL | Qt::Key_Q), &OrvaneAppDelegate::quitFromShortcut);
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), &OrvaneAppDelegate::increaseFontSizeAction);
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &OrvaneAppDelegate::increaseFontSizeAction);

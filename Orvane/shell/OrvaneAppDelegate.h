@@ -86,7 +86,7 @@ class OrvaneAppDelegate final : public QObject {
   private:
     void fillCallbackSlots();
     void subscribeToMenuState();
-    // The window shortcuts: quit and the subtitle size.
+    // The window shortcuts: the status menu's keys, quit and the subtitle size.
     void installWindowShortcuts(QWidget& window);
     void quitFromShortcut();
     void showWindow(QWidget& window);

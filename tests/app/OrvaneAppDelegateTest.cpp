@@ -198,6 +198,22 @@ TEST_F(AppDelegate, subtitleSizeKeysStepWithinTheirBounds) {
     EXPECT_EQ(controller->fontSize(), 13);
 }
 
+// The keys the status menu and the bar's help texts name work from the bar once it is clicked.
+TEST_F(AppDelegate, theStatusMenuKeysWorkFromTheBar) {
+    launch();
+    QWidget& bar = *delegate->panel();
+    pressShortcut(bar, QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_NE(delegate->historyWindow(), nullptr);
+    EXPECT_TRUE(delegate->historyWindow()->isVisible());
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::featureHistoryOpen).back().at("source"),
+              TelemetryValue::string("menubar"));
+    pressShortcut(bar, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ASSERT_NE(delegate->settingsWindow(), nullptr);
+    EXPECT_TRUE(delegate->settingsWindow()->isVisible());
+    pressShortcut(*delegate->settingsWindow(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_FALSE(bar.isVisible());
+}
+
 TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
     launch();
     drawnAction("Quit Orvane")->trigger();
