@@ -16,12 +16,18 @@
 
 namespace orvane::bar {
 
+namespace {
+// The toolbar row and the hairline under it.
+constexpr int kToolbarRows = 44 + 1;
+}  // namespace
+
 FloatingSubtitleBarView::FloatingSubtitleBarView(std::shared_ptr<SessionController> controller,
                                                  QWidget* parent)
     : QWidget(parent), controller_(controller), actions_(controller) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* stack = new QVBoxLayout(this);
-    // SwiftUI-like clipping: the rows never make the window grow.
+    // The rows never resize the window themselves: the panel's minimum follows
+    // rowsMinimumHeight().
     stack->setSizeConstraint(QLayout::SetNoConstraint);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -84,6 +90,33 @@ void FloatingSubtitleBarView::refresh() {
     if (banner == Banner::status) {
         status_->sync(QString::fromStdString(snapshot.statusMessage),
                       snapshot.needsAudioPermissionHint);
+    }
+    fitRows(tray.has_value(), banner != Banner::none);
+}
+
+void FloatingSubtitleBarView::setMinimumHeightListener(std::function<void(int)> listener) {
+    minimumHeightListener_ = std::move(listener);
+    if (minimumHeightListener_) {
+        minimumHeightListener_(rowsMinimumHeight_);
+    }
+}
+
+void FloatingSubtitleBarView::fitRows(bool trayShown, bool bannerShown) {
+    const int barWidth = width();
+    const int fixedRows = kToolbarRows + (bannerShown ? missingKey_->sizeHint().height() : 0) +
+                          body_->oneLineHeight(barWidth);
+    int needed = fixedRows;
+    if (trayShown) {
+        // A low bar keeps the prompt to one line before the subtitles lose theirs.
+        const bool twoLines = fixedRows + tray_->heightWith(barWidth, 2) <= height();
+        tray_->setPromptLines(twoLines ? 2 : 1);
+        needed += tray_->heightWith(barWidth, 1);
+    }
+    if (needed != rowsMinimumHeight_) {
+        rowsMinimumHeight_ = needed;
+        if (minimumHeightListener_) {
+            minimumHeightListener_(needed);
+        }
     }
 }
 

@@ -40,6 +40,11 @@ class FloatingSubtitleBarView final : public QWidget {
     // Redraws from the controller now (it also happens after every burst of changes).
     void refresh();
 
+    // The least height at which every row shown fits with one whole subtitle line; told to
+    // `listener` whenever it changes (the panel keeps its own minimum at least that high).
+    int rowsMinimumHeight() const { return rowsMinimumHeight_; }
+    void setMinimumHeightListener(std::function<void(int)> listener);
+
     bool isHoveringQuit() const { return hoveringQuit_; }
 
     SubtitleToolbar& toolbar() const { return *toolbar_; }
@@ -59,10 +64,15 @@ class FloatingSubtitleBarView final : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // Chooses the tray's prompt lines for the height there is and updates rowsMinimumHeight.
+    void fitRows(bool trayShown, bool bannerShown);
+
     std::shared_ptr<SessionController> controller_;
     BarActions actions_;
     std::unique_ptr<ui::ControllerBridge> bridge_;
     bool hoveringQuit_ = false;
+    int rowsMinimumHeight_ = 0;
+    std::function<void(int)> minimumHeightListener_;
     WindowDragGesture gesture_;
 
     SubtitleToolbar* toolbar_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -56,6 +58,7 @@ FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> 
     view_ = new FloatingSubtitleBarView(controller_, this);
     view_->toolbar().setHideRestoresFromTaskBar(barReturn == BarReturn::taskBar);
     content->addWidget(view_);
+    view_->setMinimumHeightListener([this](int rows) { keepRowsMinimum(rows); });
 
     // The window's own events see every press first, so the edges resize even where the bar's
     // controls reach them.
@@ -80,6 +83,20 @@ QRect FloatingSubtitlePanel::initialGeometry() const {
     }
     const auto saved = controller_->defaults()->getString(kPanelFrameKey);
     return toQtRect(initialPanelFrame(saved, visible), primary).toRect();
+}
+
+void FloatingSubtitlePanel::keepRowsMinimum(int rowsHeight) {
+    const int minimum = std::clamp(rowsHeight, static_cast<int>(kPanelMinHeight),
+                                   static_cast<int>(kPanelMaxHeight));
+    if (minimum == minimumHeight()) {
+        return;
+    }
+    const QRect before = geometry();
+    setMinimumHeight(minimum);
+    if (before.height() < minimum) {
+        // Grows upwards: the bar usually sits just above the screen's bottom edge.
+        setGeometry(before.x(), before.y() + before.height() - minimum, before.width(), minimum);
+    }
 }
 
 void FloatingSubtitlePanel::setUrlOpener(std::function<void(const std::string&)> opener) {

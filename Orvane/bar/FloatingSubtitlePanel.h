@@ -54,6 +54,9 @@ class FloatingSubtitlePanel final : public QWidget {
     QRect initialGeometry() const;
     // Moves and live resizes arrive as many events: the frame is stored once they settle.
     void framesChanged();
+    // Raises the minimum height above the fixed one while the rows shown need more (the My Mic
+    // tray), and lowers it back when they do not.
+    void keepRowsMinimum(int rowsHeight);
     bool handleEdgeEvent(QEvent* event);
 
     std::shared_ptr<SessionController> controller_;

@@ -1,5 +1,7 @@
 #include "Orvane/bar/MyMicTray.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +18,9 @@ namespace {
 // Outside the tray: 14 on both sides and 12 below.
 constexpr int kOuterH = 14;
 constexpr int kOuterBottom = 12;
+constexpr int kInnerH = 12;
+constexpr int kInnerV = 10;
+constexpr int kSpacing = 4;
 }  // namespace
 
 MyMicTray::MyMicTray(QWidget* parent) : QWidget(parent) {
@@ -24,8 +29,9 @@ MyMicTray::MyMicTray(QWidget* parent) : QWidget(parent) {
     // Only the subtitle body gives way when the bar is low.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kOuterH + 12, 10, kOuterH + 12, kOuterBottom + 10);
-    column->setSpacing(4);
+    column->setContentsMargins(kOuterH + kInnerH, kInnerV, kOuterH + kInnerH,
+                               kOuterBottom + kInnerV);
+    column->setSpacing(kSpacing);
 
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
@@ -61,6 +67,18 @@ void MyMicTray::sync(const TrayContent& content) {
     heard_->setVisible(!content.heardLine.empty());
     heard_->setText(QString::fromStdString(content.heardLine));
     prompt_->setText(QString::fromStdString(content.prompt));
+}
+
+int MyMicTray::heightWith(int width, int promptLines) const {
+    const int inner = std::max(1, width - 2 * (kOuterH + kInnerH));
+    const int firstRow =
+        std::max(sayIn_->sizeHint().height(), heard_->isHidden() ? 0 : heard_->heightFor(inner, 1));
+    return 2 * kInnerV + kOuterBottom + firstRow + kSpacing +
+           prompt_->heightFor(inner, promptLines);
+}
+
+void MyMicTray::setPromptLines(int lines) {
+    prompt_->setMaxLines(lines);
 }
 
 void MyMicTray::paintEvent(QPaintEvent*) {

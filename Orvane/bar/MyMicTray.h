@@ -18,6 +18,10 @@ class MyMicTray final : public QWidget {
 
     void sync(const TrayContent& content);
 
+    // The tray's height at bar width `width` with the prompt in at most `promptLines` lines.
+    int heightWith(int width, int promptLines) const;
+    void setPromptLines(int lines);
+
     QLabel& sayIn() const { return *sayIn_; }
     HeadElidedText& heard() const { return *heard_; }
     HeadElidedText& prompt() const { return *prompt_; }

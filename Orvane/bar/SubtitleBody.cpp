@@ -58,6 +58,11 @@ void SubtitleBody::sync(const BarSnapshot& snapshot) {
     fitLines();
 }
 
+int SubtitleBody::oneLineHeight(int width) const {
+    const HeadElidedText& line = isPlaceholder_ ? *placeholder_ : *original_;
+    return 2 * kPaddingV + line.heightFor(std::max(1, width - 2 * kPaddingH), 1);
+}
+
 void SubtitleBody::resizeEvent(QResizeEvent* event) {
     WindowDragArea::resizeEvent(event);
     fitLines();

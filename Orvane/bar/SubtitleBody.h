@@ -16,6 +16,10 @@ class SubtitleBody final : public WindowDragArea {
 
     void sync(const BarSnapshot& snapshot);
 
+    // The least height that still shows one whole line, the placeholder's or the original's, at
+    // bar width `width`.
+    int oneLineHeight(int width) const;
+
     HeadElidedText& placeholder() const { return *placeholder_; }
     HeadElidedText& original() const { return *original_; }
     HeadElidedText& translation() const { return *translation_; }

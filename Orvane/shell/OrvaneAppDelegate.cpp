@@ -19,7 +19,8 @@ namespace orvane::shell {
 
 namespace {
 
-constexpr const char* kMenubarSource = "menubar";
+// The status menu's tag in the usage events' "source" property.
+constexpr const char* kStatusMenuSource = "menubar";
 constexpr double kMinFontSize = 12;
 constexpr double kMaxFontSize = 28;
 
@@ -79,7 +80,7 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
 void OrvaneAppDelegate::applicationDidFinishLaunching() {
     hasTray_ = environment_.systemTrayAvailable && environment_.systemTrayAvailable();
     panel_ = environment_.windows.makePanel(controller_, hasTray_);
-    installMainMenuShortcuts(*panel_);
+    installWindowShortcuts(*panel_);
     showWithoutActivating(*panel_);
     recordAppLaunchTelemetry(*telemetry_, controller_->hasUsableTranslationConfig());
     fillCallbackSlots();
@@ -146,21 +147,26 @@ void OrvaneAppDelegate::subscribeToMenuState() {
     });
 }
 
-// There is no global menu bar to hold the main menu: its commands are shortcuts of each window
-// the shell makes. Cut, Copy, Paste and Select All are the text fields' own keys.
-void OrvaneAppDelegate::installMainMenuShortcuts(QWidget& window) {
+// The status menu's keys, quit and the subtitle size work from each window the shell makes (a
+// tray menu's keys act only while it is open). Cut, Copy, Paste and Select All are the text
+// fields' own keys.
+void OrvaneAppDelegate::installWindowShortcuts(QWidget& window) {
     auto add = [&](const QKeySequence& keys, void (OrvaneAppDelegate::*action)()) {
         auto* shortcut = new QShortcut(keys, &window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), &OrvaneAppDelegate::quitFromMainMenu);
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), &OrvaneAppDelegate::toggleSessionAction);
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), &OrvaneAppDelegate::toggleBarVisibility);
+    add(QKeySequence(Qt::CTRL | Qt::Key_L), &OrvaneAppDelegate::openHistoryFromMenu);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Comma), &OrvaneAppDelegate::openSettings);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), &OrvaneAppDelegate::quitFromShortcut);
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), &OrvaneAppDelegate::increaseFontSizeAction);
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &OrvaneAppDelegate::increaseFontSizeAction);
     add(QKeySequence(Qt::CTRL | Qt::Key_Minus), &OrvaneAppDelegate::decreaseFontSizeAction);
 }
 
-void OrvaneAppDelegate::quitFromMainMenu() {
+void OrvaneAppDelegate::quitFromShortcut() {
     environment_.terminate();
 }
 
@@ -199,13 +205,13 @@ void OrvaneAppDelegate::perform(StatusMenuAction action) {
         case StatusMenuAction::toggleClickThrough:
             return toggleClickThroughAction();
         case StatusMenuAction::exportMarkdown:
-            return exportDocument(ExportKind::markdown, kMenubarSource);
+            return exportDocument(ExportKind::markdown, kStatusMenuSource);
         case StatusMenuAction::exportDocx:
-            return exportDocument(ExportKind::docx, kMenubarSource);
+            return exportDocument(ExportKind::docx, kStatusMenuSource);
         case StatusMenuAction::exportAudioM4A:
-            return exportDocument(ExportKind::audioM4A, kMenubarSource);
+            return exportDocument(ExportKind::audioM4A, kStatusMenuSource);
         case StatusMenuAction::exportAudioWAV:
-            return exportDocument(ExportKind::audioWAV, kMenubarSource);
+            return exportDocument(ExportKind::audioWAV, kStatusMenuSource);
         case StatusMenuAction::openSettings:
             return openSettings();
         case StatusMenuAction::quit:
@@ -248,7 +254,7 @@ void OrvaneAppDelegate::hidePanel() {
 }
 
 void OrvaneAppDelegate::openHistoryFromMenu() {
-    openHistory(kMenubarSource);
+    openHistory(kStatusMenuSource);
 }
 
 void OrvaneAppDelegate::toggleEarbudAction() {
@@ -277,8 +283,7 @@ void OrvaneAppDelegate::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
         applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
-        installMainMenuShortcuts(*settingsWindow_);
-        settingsWindow_->installEventFilter(this);
+        installWindowShortcuts(*settingsWindow_);
     }
     showWindow(*settingsWindow_);
 }
@@ -287,33 +292,16 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
     if (!historyWindow_) {
         historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
         applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
-        installMainMenuShortcuts(*historyWindow_);
-        historyWindow_->installEventFilter(this);
+        installWindowShortcuts(*historyWindow_);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
     showWindow(*historyWindow_);
 }
 
 void OrvaneAppDelegate::showWindow(QWidget& window) {
-    policy_.windowWillShow();
     window.show();
     window.raise();
     window.activateWindow();
-}
-
-bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close) {
-        windowWillClose(qobject_cast<QWidget*>(watched));
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void OrvaneAppDelegate::windowWillClose(QWidget* closing) {
-    auto visibility = [closing](const std::unique_ptr<QWidget>& window) {
-        return WindowVisibility{window != nullptr, window && window->isVisible(),
-                                window && window.get() == closing};
-    };
-    policy_.windowWillClose(visibility(settingsWindow_), visibility(historyWindow_));
 }
 
 // ---- Exports and quit ----------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Orvane/session/SessionDependencies.h"
-#include "Orvane/shell/ActivationPolicy.h"
 #include "Orvane/shell/ExportCommands.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusMenuModel.h"
@@ -36,7 +35,7 @@ struct ShellEnvironment {
     std::shared_ptr<ExportAlert> exportAlert;
     // Ends the event loop; the quit path runs after it (applicationWillTerminate).
     std::function<void()> terminate;
-    // Whether the desktop has a tray host to hold the status item (GNOME often has none).
+    // Whether the desktop has a tray host to hold the tray icon (GNOME often has none).
     std::function<bool()> systemTrayAvailable;
 
     // Qt's dialogs, the application's windows and QCoreApplication::exit(0).
@@ -52,7 +51,7 @@ class OrvaneAppDelegate final : public QObject {
     ~OrvaneAppDelegate() override;
 
     // The normal launch: shortcuts, subtitle bar, launch telemetry, the callback slots, the
-    // status item, and the status menu kept up to date.
+    // tray icon, and the status menu kept up to date.
     void applicationDidFinishLaunching();
     // The quit path, once however often it is called: stop the session, flush usage events
     // (at most 2 s), delete the recorded audio.
@@ -83,20 +82,16 @@ class OrvaneAppDelegate final : public QObject {
     QWidget* historyWindow() const { return historyWindow_.get(); }
     StatusTray* statusTray() const { return statusTray_.get(); }
     const std::vector<StatusMenuRow>& menuRows() const { return menuRows_; }
-    ActivationPolicy activationPolicy() const { return policy_.policy(); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void fillCallbackSlots();
     void subscribeToMenuState();
-    void installMainMenuShortcuts(QWidget& window);
-    void quitFromMainMenu();
+    // The window shortcuts: the status menu's keys, quit and the subtitle size.
+    void installWindowShortcuts(QWidget& window);
+    void quitFromShortcut();
     void showWindow(QWidget& window);
     // Hides the bar when the status menu can bring it back, else minimises it to the task bar.
     void hidePanel();
-    void windowWillClose(QWidget* closing);
 
     std::shared_ptr<Telemetry> telemetry_;
     std::shared_ptr<SessionController> controller_;
@@ -108,7 +103,6 @@ class OrvaneAppDelegate final : public QObject {
     std::unique_ptr<QWidget> historyWindow_;
     observe::Subscription menuStateSubscription_;
     std::vector<StatusMenuRow> menuRows_;
-    ActivationPolicyState policy_;
     bool hasTray_ = false;
     bool rebuildPosted_ = false;
     bool terminated_ = false;

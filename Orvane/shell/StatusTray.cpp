@@ -2,7 +2,7 @@
 
 #include <QCursor>
 
-#include "Orvane/shell/StatusItemIcon.h"
+#include "Orvane/shell/TrayIcon.h"
 #include "Orvane/ui/LabelText.h"
 #include "Orvane/ui/MenuCheckStyle.h"
 
@@ -10,8 +10,8 @@ namespace orvane::shell {
 
 StatusTray::StatusTray(Handler handler, bool trayAvailable, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {
-    tray_.setIcon(statusItemIcon());
-    tray_.setProperty("symbolName", statusItemSymbolName());
+    tray_.setIcon(trayIcon());
+    tray_.setProperty("symbolName", trayIconSymbolName());
     tray_.setToolTip("Orvane");
     // Most tray hosts show the context menu on a right click only; a left click shows it too.
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {

@@ -1,5 +1,5 @@
 #pragma once
-// The status item: a tray icon whose menu is drawn from status-menu rows. GUI thread only.
+// The tray icon, whose menu is drawn from status-menu rows. GUI thread only.
 //
 // A rebuild that arrives while the menu is open waits until it closes, so the menu under the
 // user's pointer never changes. On desktops without a tray host the icon stays hidden and the

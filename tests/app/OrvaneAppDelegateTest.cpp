@@ -75,7 +75,6 @@ TEST_F(AppDelegate, launchShowsTheBarFillsEverySlotAndSendsTheLaunchEvents) {
     const std::vector<TelemetryProps> heartbeat{
         {{"has_api_config", TelemetryValue::boolean(false)}}};
     EXPECT_EQ(telemetry->propsOf(TelemetryEventName::appHeartbeat), heartbeat);
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
 }
 
 TEST_F(AppDelegate, laterLaunchesOfTheDaySendNoLaunchEvents) {
@@ -164,10 +163,9 @@ TEST_F(AppDelegate, historyOpensOneWindowAndReportsEveryOpening) {
     EXPECT_EQ(opened[0].at("source"), TelemetryValue::string("menubar"));
     EXPECT_EQ(opened[1].at("source"), TelemetryValue::string("hud_button"));
     EXPECT_EQ(opened[1].at("segments_bucket"), TelemetryValue::string("0"));
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
 }
 
-TEST_F(AppDelegate, closingTheLastOfTheTwoWindowsReturnsToTrayOnly) {
+TEST_F(AppDelegate, closedWindowsAreKeptAndShownAgain) {
     launch();
     controller->openSettings(SettingsTab::translation);
     ASSERT_NE(delegate->settingsWindow(), nullptr);
@@ -176,16 +174,14 @@ TEST_F(AppDelegate, closingTheLastOfTheTwoWindowsReturnsToTrayOnly) {
     delegate->openHistory("menubar");
 
     delegate->settingsWindow()->close();
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
     delegate->historyWindow()->close();
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_FALSE(delegate->settingsWindow()->isVisible());
 
     // Closed windows are kept and shown again.
     QWidget* settings = delegate->settingsWindow();
     drawnAction("Settings\u2026")->trigger();
     EXPECT_EQ(delegate->settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
 }
 
 TEST_F(AppDelegate, subtitleSizeKeysStepWithinTheirBounds) {
@@ -200,6 +196,22 @@ TEST_F(AppDelegate, subtitleSizeKeysStepWithinTheirBounds) {
     EXPECT_EQ(controller->fontSize(), 12);
     pressShortcut(window, QKeySequence(Qt::CTRL | Qt::Key_Equal));
     EXPECT_EQ(controller->fontSize(), 13);
+}
+
+// The keys the status menu and the bar's help texts name work from the bar once it is clicked.
+TEST_F(AppDelegate, theStatusMenuKeysWorkFromTheBar) {
+    launch();
+    QWidget& bar = *delegate->panel();
+    pressShortcut(bar, QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_NE(delegate->historyWindow(), nullptr);
+    EXPECT_TRUE(delegate->historyWindow()->isVisible());
+    EXPECT_EQ(telemetry->propsOf(TelemetryEventName::featureHistoryOpen).back().at("source"),
+              TelemetryValue::string("menubar"));
+    pressShortcut(bar, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ASSERT_NE(delegate->settingsWindow(), nullptr);
+    EXPECT_TRUE(delegate->settingsWindow()->isVisible());
+    pressShortcut(*delegate->settingsWindow(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_FALSE(bar.isVisible());
 }
 
 TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
@@ -249,11 +261,6 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_TRUE(history->isVisible());
     EXPECT_EQ(history->size(), QSize(760, 680));
     EXPECT_EQ(history->minimumSize(), QSize(600, 440));
-
-    window->close();
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
-    history->close();
-    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
 }
 
 // Without a tray host nothing could bring a hidden bar back: it goes to the task bar instead.

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "Orvane/shell/StatusItemIcon.h"
 #include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/TrayIcon.h"
 #include "Orvane/ui/Appearance.h"
 
 namespace orvane::shell {
@@ -32,7 +32,7 @@ TEST(ShellLook, theTrayIconReadsOnLightAndDarkPanels) {
         for (int size : {16, 22, 32}) {
             QImage panel(size, size, QImage::Format_RGB32);
             panel.fill(ground);
-            QPainter(&panel).drawPixmap(0, 0, statusItemIcon().pixmap(size, size));
+            QPainter(&panel).drawPixmap(0, 0, trayIcon().pixmap(size, size));
             EXPECT_GE(standOut(panel, panel.rect(), ground, 96), size * size / 10)
                 << ground.name().toStdString() << " at " << size;
         }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <ctime>
 
-#include "Orvane/shell/ActivationPolicy.h"
 #include "Orvane/shell/DefaultFilename.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusMenuModel.h"
@@ -93,23 +92,6 @@ TEST(DefaultFilename, stampsTheLocalDateAndTime) {
     EXPECT_EQ(defaultFilename("Orvane-Transcript", "md", when),
               "Orvane-Transcript-2026-03-05-0907.md");
     EXPECT_EQ(defaultFilename("Orvane-Audio", "wav", when), "Orvane-Audio-2026-03-05-0907.wav");
-}
-
-TEST(ActivationPolicy, staysRegularWhileAnotherWindowStaysVisible) {
-    ActivationPolicyState policy;
-    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
-    policy.windowWillShow();
-    policy.windowWillShow();
-    // Settings closes while history is open: still a regular application.
-    policy.windowWillClose({true, true, true}, {true, true, false});
-    EXPECT_EQ(policy.policy(), ActivationPolicy::regular);
-    // Then history closes with settings hidden.
-    policy.windowWillClose({true, false, false}, {true, true, true});
-    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
-    // A close notice for a window of neither kind, with none shown, also ends it.
-    policy.windowWillShow();
-    policy.windowWillClose({false, false, false}, {true, false, false});
-    EXPECT_EQ(policy.policy(), ActivationPolicy::accessory);
 }
 
 TEST(UrlOpener, soundSettingsUseTheFirstInstalledProgram) {

@@ -269,6 +269,39 @@ TEST_F(BarViewTest, lowBarDropsWholeLinesInsteadOfCuttingThem) {
 
 class PanelTest : public ControllerFixture {};
 
+// Regression: at the lowest bar the My Mic tray and a banner left the subtitles no line and
+// squeezed the tray. While the tray shows, the panel grows (upwards) to fit every row.
+TEST_F(PanelTest, theMyMicTrayAndABannerFitWithAWholeSubtitleLine) {
+    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, "{{100, 200}, {640, 152}}"));
+    makeController();
+    FloatingSubtitlePanel panel(controller);
+    panel.show();
+    settle();
+    const QRect low = panel.geometry();
+    controller->setNeedsAPIKeyHint(true);
+    controller->setCurrentOriginal("the meeting line that must be read in full");
+    controller->setCurrentTranslated("its translation");
+    controller->setMyMicEnabled(true);
+    settle();
+
+    const FloatingSubtitleBarView& view = panel.barView();
+    const bar::SubtitleBody& body = view.body();
+    const bar::MyMicTray& tray = view.tray();
+    ASSERT_TRUE(tray.isVisibleTo(&view));
+    EXPECT_GT(panel.height(), 152);
+    EXPECT_EQ(panel.geometry().bottom(), low.bottom());
+    EXPECT_TRUE(body.original().isVisibleTo(&view));
+    EXPECT_LE(body.original().geometry().bottom(), body.height() - 12);
+    EXPECT_EQ(tray.height(), tray.heightWith(view.width(), 1));
+    EXPECT_LE(body.geometry().bottom(), tray.geometry().top());
+    EXPECT_LE(tray.geometry().bottom(), view.missingKeyBanner().geometry().top());
+    EXPECT_EQ(view.missingKeyBanner().geometry().bottom(), view.height() - 1);
+
+    controller->setMyMicEnabled(false);
+    settle();
+    EXPECT_EQ(panel.minimumHeight(), 152);
+}
+
 TEST_F(PanelTest, takesNoFocusWhenShownAndKeepsItsSizeLimits) {
     makeController();
     FloatingSubtitlePanel panel(controller);

@@ -17,7 +17,7 @@ TEST(PanelFrame, initialFrameFromSavedTextOrTheVisibleScreen) {
     };
     const QRectF laptop(0, 25, 1440, 875);
     const Case cases[] = {
-        {"default above the dock", std::nullopt, laptop, QRectF(300, 73, 840, 186)},
+        {"default above the bottom panel", std::nullopt, laptop, QRectF(300, 73, 840, 186)},
         {"narrow screen", std::nullopt, QRectF(0, 0, 800, 600), QRectF(40, 48, 720, 186)},
         {"no screen", std::nullopt, std::nullopt, QRectF(300, 48, 840, 186)},
         {"too narrow saved", "{{100, 200}, {639, 300}}", laptop, QRectF(300, 73, 840, 186)},

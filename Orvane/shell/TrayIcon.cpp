@@ -1,4 +1,4 @@
-#include "Orvane/shell/StatusItemIcon.h"
+#include "Orvane/shell/TrayIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,11 +45,11 @@ QPixmap drawEarAndWaveform(int size) {
 
 }  // namespace
 
-QString statusItemSymbolName() {
+QString trayIconSymbolName() {
     return QStringLiteral("ear.and.waveform");
 }
 
-QIcon statusItemIcon() {
+QIcon trayIcon() {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         icon.addPixmap(drawEarAndWaveform(size));

@@ -7,7 +7,7 @@
 namespace orvane::shell {
 
 // The symbol the icon stands for ("ear.and.waveform").
-QString statusItemSymbolName();
-QIcon statusItemIcon();
+QString trayIconSymbolName();
+QIcon trayIcon();
 
 }  // namespace orvane::shell
