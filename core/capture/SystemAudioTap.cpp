@@ -205,6 +205,7 @@ void SystemAudioTap::ioCycle(const float* samples, std::uint32_t frames,
     // The mix is one interleaved plane, read in place.
     const bool sound = downmixToMono(&samples, tapFormat.channelCount, tapFormat.interleaved,
                                      frames, mono->plane(0));
+    const bool held = batchSilence(sound, frames, monoFormat, *callback);
     switch (watch_.noteFrames(sound)) {
         case SilenceWatch::Step::reportRecovery:
             deliverOnMain([](SystemAudioTap& tap) {
@@ -219,7 +220,36 @@ void SystemAudioTap::ioCycle(const float* samples, std::uint32_t frames,
         case SilenceWatch::Step::none:
             break;
     }
-    (*callback)(mono);
+    if (!held) {
+        (*callback)(mono);
+    }
+}
+
+bool SystemAudioTap::batchSilence(bool sound, std::uint32_t frames,
+                                  const audio::AudioFormat& monoFormat,
+                                  const BufferCallback& callback) {
+    const auto flush = [&] {
+        if (pendingSilentFrames_ == 0) {
+            return;
+        }
+        if (auto zeros = audio::PcmBuffer::create(pendingSilenceFormat_, pendingSilentFrames_)) {
+            zeros->setFrameLength(pendingSilentFrames_);
+            callback(zeros);
+        }
+        pendingSilentFrames_ = 0;
+    };
+    if (sound || !(pendingSilenceFormat_ == monoFormat)) {
+        flush();
+    }
+    if (sound) {
+        return false;
+    }
+    pendingSilenceFormat_ = monoFormat;
+    pendingSilentFrames_ += frames;
+    if (pendingSilentFrames_ >= kSilenceBatchSeconds * monoFormat.sampleRate) {
+        flush();
+    }
+    return true;
 }
 
 void SystemAudioTap::checkPermission() {

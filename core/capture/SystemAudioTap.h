@@ -35,11 +35,13 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
 
     // The caller owns the tap. `clock` times the silence rules (real time by default).
     static std::shared_ptr<SystemAudioTap> create(SilenceWatch::Clock clock = nullptr);
+    static constexpr double kSilenceBatchSeconds = 0.02;
     ~SystemAudioTap();
 
     // The mono format, told at every build.
     std::function<void(const audio::AudioFormat&)> onFormat;
-    // Each mono buffer, on the capture thread; may be replaced while the tap runs.
+    // Each mono buffer, on the capture thread; may be replaced while the tap runs. Exact
+    // silence may come in batches of kSilenceBatchSeconds (plus at most one block).
     CallbackHolder<void(const std::shared_ptr<audio::PcmBuffer>&)> onBuffer;
     // A rebuild after a change of default output kept failing for kRebuildGrace, or the sound
     // server went away.
@@ -71,6 +73,13 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     bool rebuildWanted() const;
     void ioCycle(const float* samples, std::uint32_t frames, const audio::AudioFormat& tapFormat,
                  const audio::AudioFormat& monoFormat);
+    // Digital silence comes in blocks of a few milliseconds while a player keeps its stream
+    // open; it is handed over in batches of kSilenceBatchSeconds, saving the engine and the
+    // recorder most of their wake-ups. Sound is never held: the pending silence goes first.
+    // Returns whether this cycle's (silent) buffer was taken into the batch.
+    using BufferCallback = std::function<void(const std::shared_ptr<audio::PcmBuffer>&)>;
+    bool batchSilence(bool sound, std::uint32_t frames, const audio::AudioFormat& monoFormat,
+                      const BufferCallback& callback);
     void checkPermission();
     void deliverOnMain(std::function<void(SystemAudioTap&)> call);
 
@@ -84,6 +93,9 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     std::atomic<bool> running_{false};
     // Set by stop() at once, before its work reaches the queue.
     std::atomic<bool> stopRequested_{false};
+    // Touched only on the capture thread.
+    std::uint32_t pendingSilentFrames_ = 0;
+    audio::AudioFormat pendingSilenceFormat_;
 };
 
 }  // namespace orvane

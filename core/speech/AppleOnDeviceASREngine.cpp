@@ -1,5 +1,8 @@
 #include "core/speech/AppleOnDeviceASREngine.h"
 
+#include <algorithm>
+
+#include "platform/audio/PcmBuffer.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/Timer.h"
@@ -8,6 +11,18 @@
 
 namespace orvane {
 namespace {
+
+bool isDigitalSilence(const audio::PcmBuffer& buffer) {
+    for (std::uint32_t plane = 0; plane < buffer.planeCount(); ++plane) {
+        const float* samples = buffer.plane(plane);
+        const std::size_t count = std::size_t(buffer.frameLength()) *
+                                  (buffer.format().interleaved ? buffer.format().channelCount : 1);
+        if (std::any_of(samples, samples + count, [](float s) { return s != 0.0f; })) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The recognizer's codes for a task that ended without an error worth reporting.
 bool isRotationCode(long code) {
@@ -58,12 +73,23 @@ Status AppleOnDeviceASREngine::start(const std::string& localeIdentifier) {
 }
 
 void AppleOnDeviceASREngine::appendAudio(std::shared_ptr<const audio::PcmBuffer> buffer) {
+    if (!buffer) {
+        return;
+    }
+    const bool silent = isDigitalSilence(*buffer);
     std::shared_ptr<speech::SpeechAudioBufferRecognitionRequest> request;
     {
         std::lock_guard lock(lock_);
+        if (!silent) {
+            digitalSilenceSeconds_ = 0;
+        } else if (digitalSilenceSeconds_ >= kDigitalSilenceSeconds) {
+            return;
+        } else if (buffer->format().sampleRate > 0) {
+            digitalSilenceSeconds_ += buffer->frameLength() / buffer->format().sampleRate;
+        }
         request = request_;
     }
-    if (request && buffer) {
+    if (request) {
         request->append(*buffer);
     }
 }

@@ -33,6 +33,10 @@ class AppleOnDeviceASREngine final : public OnDeviceASREngine,
     static constexpr const char* kErrorDomain = "OrvaneASR";
     static constexpr long kRecognizerUnavailable = 1;
     static constexpr double kRotationSeconds = 22.0;
+    // Exact digital silence is handed to the recognizer for this long and then held back until
+    // sound returns: the decoder has ended its utterance and settled by then, so more of it
+    // would change nothing and cost a copy, a thread wake-up and a decoding step per buffer.
+    static constexpr double kDigitalSilenceSeconds = 1.0;
 
     // An idle engine; no recognizer exists until start(). The caller owns the result.
     // `makeRecognizer` stands in for the system recognizer in tests.
@@ -72,6 +76,7 @@ class AppleOnDeviceASREngine final : public OnDeviceASREngine,
     bool isRunning_ = false;
     std::uint64_t generation_ = 0;
     std::shared_ptr<dispatch::Timer> rotationTimer_;
+    double digitalSilenceSeconds_ = 0;  // of the zeros that arrived last in a row
 };
 
 }  // namespace orvane

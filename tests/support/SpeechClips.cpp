@@ -12,10 +12,10 @@ std::filesystem::path makeSpokenClip(const std::filesystem::path& path, const st
         " -r " + std::to_string(sampleRate) + " -c " + std::to_string(channels) + " -b 16 ";
     std::string command;
     if (text.empty()) {
-        command = "sox -n" + format + out + " trim 0 " + std::to_string(silenceSeconds);
+        command = "sox -R -n" + format + out + " trim 0 " + std::to_string(silenceSeconds);
     } else {
         // The text comes from the tests themselves and never holds a quote.
-        command = "espeak-ng -v en-us -s 160 --stdout '" + text + "' | sox -t wav -" + format +
+        command = "espeak-ng -v en-us -s 160 --stdout '" + text + "' | sox -R -t wav -" + format +
                   out + " pad 0 " + std::to_string(silenceSeconds);
     }
     return runShell(command + " 2>/dev/null").exitStatus == 0 ? path : std::filesystem::path{};

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -22,11 +24,16 @@ struct Captured {
     std::vector<float> samples;
     std::vector<audio::AudioFormat> formats;  // main queue
     std::size_t buffers = 0;
-    std::optional<std::size_t> firstSound;  // sample index of the first non-zero sample
+    std::optional<std::size_t> firstSound;          // sample index of the first non-zero sample
+    std::vector<std::uint32_t> silentBufferFrames;  // of the all-zero buffers, in order
 
     void add(const audio::PcmBuffer& buffer) {
         std::lock_guard lock(mutex);
         ++buffers;
+        const float* begin = buffer.plane(0);
+        if (std::all_of(begin, begin + buffer.frameLength(), [](float v) { return v == 0.0f; })) {
+            silentBufferFrames.push_back(buffer.frameLength());
+        }
         const float* mono = buffer.plane(0);
         for (std::uint32_t i = 0; i < buffer.frameLength(); ++i) {
             if (!firstSound && mono[i] != 0.0f) {
@@ -43,6 +50,7 @@ struct Captured {
         std::lock_guard lock(mutex);
         samples.clear();
         firstSound.reset();
+        silentBufferFrames.clear();
     }
 };
 
@@ -165,6 +173,35 @@ TEST_F(SystemAudioTapTest, oppositeChannelsAndOurOwnPlaybackGiveExactZeros) {
     std::lock_guard lock(captured_.mutex);
     EXPECT_FALSE(captured_.firstSound.has_value())
         << "first non-zero sample " << captured_.samples[*captured_.firstSound];
+}
+
+// Regression: a silent player's blocks of a few milliseconds were each handed to the engine and
+// the recorder, waking their threads hundreds of times a second while nothing was said.
+TEST_F(SystemAudioTapTest, silenceComesInBatchesAndSoundAtOnce) {
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    auto zeros = std::make_unique<testing::ForeignPlayer>(sink_->name(),
+                                                          testing::constantSignal(0.0f, 0.0f));
+    main_->runUntil([] { return false; }, 300ms);
+    captured_.clear();
+    ASSERT_TRUE(captureMore(48000));
+    {
+        std::lock_guard lock(captured_.mutex);
+        ASSERT_FALSE(captured_.silentBufferFrames.empty());
+        for (std::uint32_t frames : captured_.silentBufferFrames) {
+            EXPECT_GE(frames, 960u);  // 20 ms
+        }
+        EXPECT_EQ(captured_.samples.size(),  // none of the silence was lost
+                  std::accumulate(captured_.silentBufferFrames.begin(),
+                                  captured_.silentBufferFrames.end(), std::size_t{0}));
+    }
+    testing::ForeignPlayer tone(sink_->name(), testing::sineSignal(440, 0.5f, 48000));
+    ASSERT_TRUE(main_->runUntil(
+        [&] {
+            std::lock_guard lock(captured_.mutex);
+            return captured_.firstSound.has_value();
+        },
+        5s));
 }
 
 TEST_F(SystemAudioTapTest, silentForeignStreamGivesOneHintThenOneRecovery) {

@@ -279,6 +279,43 @@ TEST_F(AppleOnDeviceASREngineTest, appendsBuffersToTheCurrentRequestAsCopies) {
     EXPECT_EQ(taken.buffers[0]->plane(0)[0], 0.25f);
 }
 
+// Regression: digital silence was copied, queued and decoded buffer by buffer for as long as
+// it lasted, several per cent of a core while a meeting was quiet.
+TEST_F(AppleOnDeviceASREngineTest, holdsBackDigitalSilenceAfterASecondUntilSoundReturns) {
+    ASSERT_TRUE(engine->start("en-US").ok());
+    auto request = std::dynamic_pointer_cast<speech::SpeechAudioBufferRecognitionRequest>(
+        recognizer->task(0)->request);
+    const auto format = audio::AudioFormat::make(48000, 2, true).value();  // both channels read
+    const auto buffer = [&](float left, float right) {
+        auto made = audio::PcmBuffer::create(format, 480);
+        made->setFrameLength(480);
+        made->plane(0)[2 * 479] = left;
+        made->plane(0)[2 * 479 + 1] = right;
+        return made;
+    };
+    const auto queuedSeconds = [&] {
+        double seconds = 0;
+        for (const auto& taken : request->waitAndTake([] { return true; }).buffers) {
+            seconds += taken->frameLength() / taken->format().sampleRate;
+        }
+        return seconds;
+    };
+    engine->appendAudio(buffer(0.5f, 0));
+    for (int i = 0; i < 300; ++i) {  // 3 s of zeros: the first second passes
+        engine->appendAudio(buffer(0, 0));
+    }
+    EXPECT_NEAR(queuedSeconds(), 0.01 + AppleOnDeviceASREngine::kDigitalSilenceSeconds, 1e-6);
+    engine->appendAudio(buffer(0, -0.25f));  // sound in the last sample of the second channel
+    for (int i = 0; i < 50; ++i) {           // and the hold starts again
+        engine->appendAudio(buffer(0, 0));
+    }
+    EXPECT_NEAR(queuedSeconds(), 0.51, 1e-6);
+    for (int i = 0; i < 100; ++i) {
+        engine->appendAudio(buffer(0, 0));
+    }
+    EXPECT_NEAR(queuedSeconds(), 0.5, 1e-6);
+}
+
 TEST_F(AppleOnDeviceASREngineTest, droppingTheEngineCancelsItsTask) {
     // Regression: a dropped engine left its task decoding on the recognizer's thread.
     ASSERT_TRUE(engine->start("en-US").ok());

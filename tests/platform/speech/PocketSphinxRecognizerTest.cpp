@@ -259,6 +259,31 @@ TEST(PocketSphinxRecognizer, recognizesTheClipAParentTestGives) {
     std::ofstream(out) << recognizeFile(clip);
 }
 
+// What lets the engine hold back digital silence after a second: more of it leaves the decoder
+// where a second left it, so the speech that follows is recognised the same.
+TEST(PocketSphinxRecognizer, digitalSilenceBeyondASecondChangesNothing) {
+    orvane::testing::TemporaryFolder temp;
+    auto first = orvane::testing::makeSpokenClip(temp.path() / "first.wav",
+                                                 "Good morning everyone.", 0, 16000, 1);
+    auto second = orvane::testing::makeSpokenClip(temp.path() / "second.wav",
+                                                  orvane::testing::kSpokenSentence, 0.5, 16000, 1);
+    ASSERT_FALSE(first.empty() || second.empty());
+    std::vector<std::string> texts;
+    for (int silence : {1, 20}) {
+        const auto joined = temp.path() / ("joined-" + std::to_string(silence) + ".wav");
+        ASSERT_EQ(
+            orvane::testing::runShell("sox -R " + orvane::testing::shellQuoted(first) +
+                                      " -p pad 0 " + std::to_string(silence) + " | sox -R - " +
+                                      orvane::testing::shellQuoted(second) + " " +
+                                      orvane::testing::shellQuoted(joined) + " 2>/dev/null")
+                .exitStatus,
+            0);
+        texts.push_back(recognizeFile(joined));
+    }
+    ASSERT_NE(texts[0].find("hello"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[1], texts[0]);
+}
+
 // Regression: a live task started while the previous one was still ending (a rotation) loaded
 // a second model, about 100 MB, instead of taking the decoder the recognizer had.
 TEST(PocketSphinxRecognizer, liveTasksOfOneRecognizerReuseOneDecoder) {
