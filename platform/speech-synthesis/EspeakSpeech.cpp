@@ -89,7 +89,22 @@ void EspeakSpeech::start() {
         state_ = State::failed;
         return;
     }
+    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+        catalogue_.push_back({describe(**voice), languageNames((*voice)->languages)});
+    }
+    if (server) {
+        worker_ = dispatch::SerialQueue::create("com.orvane.speech-synthesizer",
+                                                dispatch::Priority::userInitiated);
+    }
     state_ = server ? State::playback : State::catalogOnly;
+}
+
+void EspeakSpeech::post(std::function<void()> task) {
+    ++queued_;
+    worker_->async([this, task = std::move(task)] {
+        task();
+        --queued_;
+    });
 }
 
 bool EspeakSpeech::canPlay() {
@@ -98,12 +113,14 @@ bool EspeakSpeech::canPlay() {
 }
 
 bool EspeakSpeech::isSpeaking() {
-    return state_ == State::playback && espeak_IsPlaying() == 1;
+    // espeak_IsPlaying only reads a flag under espeak-ng's queue lock, which nobody holds while
+    // waiting for the output.
+    return state_ == State::playback && (queued_ > 0 || espeak_IsPlaying() == 1);
 }
 
 void EspeakSpeech::stopImmediately() {
     if (state_ == State::playback) {
-        espeak_Cancel();
+        post([] { espeak_Cancel(); });
     }
 }
 
@@ -111,52 +128,50 @@ void EspeakSpeech::speak(const Utterance& utterance) {
     if (!canPlay()) {
         return;
     }
-    if (!utterance.voice || espeak_SetVoiceByName(utterance.voice->identifier.c_str()) != EE_OK) {
-        espeak_SetVoiceByName(kDefaultVoice);
-    }
-    // Parameters go in just before each line, so a rate change affects the next line only.
-    espeak_SetParameter(espeakRATE, wordsPerMinute(utterance.rate), 0);
-    espeak_SetParameter(espeakVOLUME, volumeLevel(utterance.volume), 0);
-    // Plain UTF-8 text only: the line comes from an outside service, so it must never be read
-    // as SSML or phoneme input.
-    espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_UTF8, nullptr, nullptr);
+    post([this, utterance] {
+        if (!utterance.voice ||
+            espeak_SetVoiceByName(utterance.voice->identifier.c_str()) != EE_OK) {
+            espeak_SetVoiceByName(kDefaultVoice);
+        }
+        if (const espeak_VOICE* voice = espeak_GetCurrentVoice(); voice && voice->identifier) {
+            std::lock_guard lock(voiceMutex_);
+            currentVoice_ = voice->identifier;
+        }
+        // Parameters go in just before each line, so a rate change affects the next line only.
+        espeak_SetParameter(espeakRATE, wordsPerMinute(utterance.rate), 0);
+        espeak_SetParameter(espeakVOLUME, volumeLevel(utterance.volume), 0);
+        // Plain UTF-8 text only: the line comes from an outside service, so it must never be
+        // read as SSML or phoneme input.
+        espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_UTF8, nullptr, nullptr);
+    });
 }
 
 std::vector<SynthVoice> EspeakSpeech::voices() {
     start();
     std::vector<SynthVoice> list;
-    if (state_ == State::failed) {
-        return list;
-    }
-    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
-        list.push_back(describe(**voice));
+    list.reserve(catalogue_.size());
+    for (const auto& entry : catalogue_) {
+        list.push_back(entry.voice);
     }
     return list;
 }
 
 std::optional<SynthVoice> EspeakSpeech::voiceForLanguage(std::string_view code) {
     start();
-    if (state_ == State::failed) {
-        return std::nullopt;
-    }
     const std::string wanted = asciiLower(code);
-    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
-        for (const auto& name : languageNames((*voice)->languages)) {
-            if (name == wanted) {
-                return describe(**voice);
-            }
+    for (const auto& entry : catalogue_) {
+        if (std::find(entry.languages.begin(), entry.languages.end(), wanted) !=
+            entry.languages.end()) {
+            return entry.voice;
         }
     }
     return std::nullopt;
 }
 
 std::string EspeakSpeech::currentVoiceIdentifier() {
-    if (state_ != State::playback && state_ != State::catalogOnly) {
-        return "";
-    }
-    const espeak_VOICE* voice = espeak_GetCurrentVoice();
-    return voice && voice->identifier ? voice->identifier : "";
+    std::lock_guard lock(voiceMutex_);
+    return currentVoice_;
 }
 
 int EspeakSpeech::wordsPerMinute(float rate) {

@@ -1,11 +1,17 @@
 #pragma once
 // The speech synthesizer and voice catalogue on espeak-ng, playing inside this process through
 // PulseAudio (so the system-audio capture, which skips our own streams, never hears it).
-// Main thread only: espeak-ng keeps process-global state and is not thread-safe.
+// Call it from the main thread. espeak-ng keeps process-global state and is not thread-safe, so
+// after start-up only one worker thread calls it: its cancel waits for the audio output, which
+// never returns while the sound server is frozen, and that must not freeze the caller.
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/speech-synthesis/SpeechSynthesizer.h"
 
 namespace orvane::synth {
@@ -26,7 +32,7 @@ class EspeakSpeech final : public SpeechSynthesizer, public VoiceCatalog {
 
     // Starts the engine if needed; true when speech can reach a sound server.
     bool canPlay();
-    // The engine's current voice (the one the last utterance used), "" before any.
+    // The voice the last spoken utterance used, "" before any.
     std::string currentVoiceIdentifier();
 
     // The 0-1 rate (0.5 normal) as words per minute, clamped to espeak-ng's 80-450.
@@ -37,10 +43,23 @@ class EspeakSpeech final : public SpeechSynthesizer, public VoiceCatalog {
   private:
     enum class State { notStarted, playback, catalogOnly, failed };
 
+    struct CataloguedVoice {
+        SynthVoice voice;
+        std::vector<std::string> languages;
+    };
+
     EspeakSpeech() = default;
     void start();
+    // Runs `task` on the worker; isSpeaking() stays true until it has run.
+    void post(std::function<void()> task);
 
     State state_ = State::notStarted;
+    // Read once at start: espeak-ng rebuilds its list on every listing, under the worker's feet.
+    std::vector<CataloguedVoice> catalogue_;
+    std::shared_ptr<dispatch::SerialQueue> worker_;
+    std::atomic<int> queued_{0};
+    std::mutex voiceMutex_;
+    std::string currentVoice_;  // guarded by voiceMutex_
 };
 
 }  // namespace orvane::synth

@@ -340,4 +340,10 @@ void PrivatePulseServer::kill() {
     }
 }
 
+void PrivatePulseServer::pause() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
+}
+
 }  // namespace orvane::testing

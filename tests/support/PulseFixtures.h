@@ -142,6 +142,8 @@ class PrivatePulseServer {
     void apply();
     // Ends the server at once, as a crash would.
     void kill();
+    // Freezes the server (SIGSTOP): its socket still accepts, nothing answers.
+    void pause();
 
   private:
     std::string dir_;

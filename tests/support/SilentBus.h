@@ -1,5 +1,6 @@
 #pragma once
-// A Unix socket that accepts every connection and never says a word: a session bus that hangs.
+// A Unix socket that accepts every connection and never says a word: a session bus or sound
+// server that hangs.
 // Point DBUS_SESSION_BUS_ADDRESS of a child process at address(). Test threads only;
 // header-only.
 
@@ -41,6 +42,8 @@ class SilentBus {
 
     bool listening() const { return !path_.empty(); }
     std::string address() const { return "unix:path=" + path_; }
+    // The socket itself, for services addressed by path (PULSE_SERVER=unix:<path>).
+    const std::string& path() const { return path_; }
     const TemporaryFolder& folder() const { return folder_; }
 
   private:

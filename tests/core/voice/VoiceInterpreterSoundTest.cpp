@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/voice/VoiceInterpreter.h"
 #include "platform/speech-synthesis/EspeakSpeech.h"
@@ -58,14 +60,20 @@ TEST(VoiceInterpreterSound, speaksEveryOfferedLanguageIntoTheSinkFromOurOwnProce
     for (const auto& line : lines) {
         recorder.resetPeak();
         voice.speak(line.text, line.code);
-        EXPECT_EQ(engine->currentVoiceIdentifier(), line.expectedVoice) << line.code;
         EXPECT_TRUE(recorder.waitForPeakAbove(1000, std::chrono::seconds(10)))
             << line.code << " stayed silent, peak " << recorder.peak();
+        // The engine picks the voice on its own thread before the line sounds.
+        EXPECT_EQ(engine->currentVoiceIdentifier(), line.expectedVoice) << line.code;
         if (!sawOurProcess) {
             sawOurProcess = sinkInputs().find("application.process.id = \"" +
                                               std::to_string(getpid()) + "\"") != std::string::npos;
         }
         voice.stop();
+        // Stopping goes through the engine's thread: let the line end before the next one.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (engine->isSpeaking() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     EXPECT_TRUE(sawOurProcess) << "speech must play from this process's own stream";
 }

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/PulseFixtures.h"
 
 namespace orvane::synth {
 namespace {
@@ -57,6 +62,49 @@ TEST(EspeakSpeech, withoutSoundServerSpeechIsSilentNoOpButVoicesStillList) {
             std::exit(silent && !engine->voices().empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Speaks into a private server, freezes it mid-line and times the calls a meeting makes next.
+bool callsReturnPromptlyWithTheServerFrozen() {
+    testing::PrivatePulseServer server;
+    if (!server.ok()) {
+        return false;
+    }
+    server.pactl("load-module module-null-sink sink_name=frozen");
+    server.apply();
+    // A hang must end the process without leaving a frozen server behind.
+    std::thread([&server] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        server.kill();
+        _exit(3);
+    }).detach();
+    auto engine = EspeakSpeech::shared();
+    if (!engine->canPlay()) {
+        return false;
+    }
+    engine->speak(Utterance{
+        "This line is long enough to be still playing when the sound server stops answering.",
+        std::nullopt, 0.5f, 1.0f});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    server.pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto began = std::chrono::steady_clock::now();
+    for (int line = 0; line < 3; ++line) {
+        if (engine->isSpeaking()) {
+            engine->stopImmediately();
+        }
+        engine->speak(Utterance{"next line", std::nullopt, 0.5f, 1.0f});
+    }
+    engine->stopImmediately();
+    const bool catalogue = !engine->voices().empty() && engine->voiceForLanguage("de");
+    return catalogue && std::chrono::steady_clock::now() - began < std::chrono::milliseconds(500);
+}
+
+TEST(EspeakSpeech, aFrozenSoundServerNeverHoldsUpTheCaller) {
+    // The engine starts once per process: the child is a fresh run of this test alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(callsReturnPromptlyWithTheServerFrozen() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
