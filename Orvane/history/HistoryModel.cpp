@@ -20,6 +20,11 @@ bool HistoryModel::hasLiveItem() const {
 }
 
 std::optional<ScrollTarget> HistoryModel::scrollTargetFor(ScrollTrigger trigger) const {
+    // Without any search the filter keeps every line: no copy of a long session per new line.
+    if (searchText_.empty()) {
+        return scrollTarget(trigger, autoScroll_, searchText_, hasLiveItem(),
+                            controller_->segments());
+    }
     return scrollTarget(trigger, autoScroll_, searchText_, hasLiveItem(), filteredSegments());
 }
 

@@ -8,21 +8,27 @@
 namespace orvane::history {
 namespace {
 
+bool contains(std::string_view haystack, const std::string& needle) {
+    return searchableText(haystack).find(needle) != std::string::npos;
+}
+
+}  // namespace
+
 // Full Unicode lower-casing; invalid UTF-8 becomes U+FFFD, which only ever matches itself.
-std::string lowerCased(std::string_view text) {
+std::string searchableText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .toLower()
         .toStdString();
 }
 
-bool contains(std::string_view haystack, const std::string& needle) {
-    return lowerCased(haystack).find(needle) != std::string::npos;
+bool matchesQuery(std::string_view searchableOriginal, std::string_view searchableTranslated,
+                  std::string_view query) {
+    return searchableOriginal.find(query) != std::string_view::npos ||
+           searchableTranslated.find(query) != std::string_view::npos;
 }
 
-}  // namespace
-
 std::string normalizedQuery(std::string_view searchText) {
-    return lowerCased(trimWhiteSpace(searchText));
+    return searchableText(trimWhiteSpace(searchText));
 }
 
 std::vector<TranscriptSegment> filterSegments(const std::vector<TranscriptSegment>& segments,
@@ -33,7 +39,8 @@ std::vector<TranscriptSegment> filterSegments(const std::vector<TranscriptSegmen
     }
     std::vector<TranscriptSegment> kept;
     for (const TranscriptSegment& segment : segments) {
-        if (contains(segment.original(), query) || contains(segment.translated(), query)) {
+        if (matchesQuery(searchableText(segment.original()), searchableText(segment.translated()),
+                         query)) {
             kept.push_back(segment);
         }
     }

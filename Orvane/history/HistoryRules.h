@@ -15,6 +15,12 @@ namespace orvane::history {
 // The search text as the filter uses it: trimmed of Unicode white space, then lower-cased.
 std::string normalizedQuery(std::string_view searchText);
 
+// A text as the filter compares it: lower-cased (invalid UTF-8 becomes U+FFFD).
+std::string searchableText(std::string_view text);
+// Whether a normalizedQuery() is in either searchableText() of a line. An empty query matches.
+bool matchesQuery(std::string_view searchableOriginal, std::string_view searchableTranslated,
+                  std::string_view query);
+
 // Every segment when the query is empty; otherwise those whose original or translation,
 // lower-cased, contains it. Accents and width stay significant.
 std::vector<TranscriptSegment> filterSegments(const std::vector<TranscriptSegment>& segments,

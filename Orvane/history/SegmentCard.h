@@ -1,17 +1,13 @@
 #pragma once
-// One transcript line in the history list: time, channel badge, copy button, the original and,
-// when there is one, the translation, all as plain selectable text. The live line uses the same
-// card with live colours. Stored lines never change, so a card remembers its sizes: a long
-// session relays out without measuring every text again. Its texts become selectable when the
-// pointer first enters it, since a selectable label lays its text out as a whole document and
-// thousands of them make every new line slow. GUI thread only.
+// The card widget laid over the list row under the pointer: the same look as the painted row
+// (CardLook), with the original and the translation as selectable plain text and a working
+// copy button. The list keeps at most two of them, so thousands of lines cost no widgets.
+// GUI thread only.
 
 #include <QFrame>
-#include <map>
-#include <optional>
 #include <string>
 
-#include "core/transcript/TranscriptSegment.h"
+#include "Orvane/history/CardLook.h"
 
 class QLabel;
 class QToolButton;
@@ -22,49 +18,44 @@ class SegmentCard final : public QFrame {
     Q_OBJECT
 
   public:
-    SegmentCard(bool isLive, QWidget* parent = nullptr);
+    explicit SegmentCard(QWidget* parent = nullptr);
 
-    // Shows the texts; unchanged texts are not set again, so a selection survives a redraw.
-    void setContent(const std::string& timeText, TranscriptSegment::Channel channel,
+    // Shows `content` for the card `cardId` (segment index `segmentIndex`, -1 for the live
+    // line); unchanged texts are not set again, so a selection survives a redraw.
+    void setContent(const std::string& cardId, int segmentIndex, const CardContent& content,
                     const std::string& original, const std::string& translated);
 
-    bool isLive() const { return isLive_; }
+    const std::string& cardId() const { return cardId_; }
+    int segmentIndex() const { return segmentIndex_; }
+    bool isLive() const { return content_.isLive; }
     const std::string& original() const { return original_; }
     const std::string& translated() const { return translated_; }
+    QString badgeText() const;
+    bool hasSelectedText() const;
+
     QLabel* originalLabel() const { return originalLabel_; }
     QLabel* translationLabel() const { return translationLabel_; }
-    QLabel* badgeLabel() const { return badgeLabel_; }
     QToolButton* copyButton() const { return copyButton_; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
   signals:
     void copyRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void setBadge(TranscriptSegment::Channel channel);
-    bool setTextIfChanged(QLabel* label, const std::string& text);
+    void placeParts();
 
-    bool isLive_;
+    std::string cardId_;
+    int segmentIndex_ = -1;
+    CardContent content_;
+    CardLayout layout_;
     std::string original_;
     std::string translated_;
-    std::optional<TranscriptSegment::Channel> channel_;
-    QLabel* timeLabel_;
-    QLabel* badgeLabel_;
     QToolButton* copyButton_;
     QLabel* originalLabel_;
     QLabel* translationLabel_;
-    bool selectable_ = false;
-    mutable std::map<int, int> heightForWidth_;
-    mutable std::optional<QSize> sizeHint_;
-    mutable std::optional<QSize> minimumSizeHint_;
 };
 
 }  // namespace orvane::history

@@ -1,24 +1,21 @@
 #include "Orvane/history/TranscriptList.h"
 
 #include <QEasingCurve>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
-#include <unordered_set>
 
 #include "Orvane/history/HistoryEmptyState.h"
 #include "Orvane/history/HistoryStyle.h"
 #include "Orvane/history/SegmentCard.h"
-#include "Orvane/ui/Colors.h"
-#include "Orvane/ui/Font.h"
-#include "Orvane/ui/IconProvider.h"
+#include "Orvane/history/SegmentCardDelegate.h"
+#include "Orvane/history/TranscriptListModel.h"
 
 namespace orvane::history {
 namespace {
 
 constexpr int kFollowMilliseconds = 200;
-constexpr int kMargin = 16;
-constexpr int kSpacing = 10;
 
 // Ease-out: the cubic Bézier (0, 0) (0.58, 1).
 QEasingCurve easeOut() {
@@ -30,25 +27,36 @@ QEasingCurve easeOut() {
 }  // namespace
 
 TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    : CardListView(parent), history_(model) {
     QPalette background = palette();
+    background.setColor(QPalette::Base, palette::winBg());
     background.setColor(QPalette::Window, palette::winBg());
     setPalette(background);
     viewport()->setPalette(background);
     viewport()->setAutoFillBackground(true);
+    viewport()->setMouseTracking(true);
 
-    content_ = new QWidget(this);
-    content_->setAutoFillBackground(false);
-    emptyState_ = new HistoryEmptyState(content_);
+    model_ = new TranscriptListModel(history_, this);
+    delegate_ = new SegmentCardDelegate(*model_, this);
+    setItemDelegate(delegate_);
+    setModel(model_);
+    connect(model_, &TranscriptListModel::linesStartedOver, this, [this] {
+        delegate_->forgetHeights();
+        // The cards' lines are gone.
+        hoverCard_->hide();
+        keptCard_->hide();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { rowsPlaced(); });
+
+    emptyState_ = new HistoryEmptyState(viewport());
     connect(emptyState_, &HistoryEmptyState::startRequested, this,
-            [this] { model_.startSession(); });
-    liveCard_ = addCard(true);
-    liveCard_->hide();
-    setWidget(content_);
+            [this] { history_.startSession(); });
+    for (SegmentCard** card : {&hoverCard_, &keptCard_}) {
+        *card = new SegmentCard(viewport());
+        (*card)->hide();
+        connect(*card, &SegmentCard::copyRequested, this,
+                [this, card = *card] { history_.copyCard(card->original(), card->translated()); });
+    }
 
     animation_ = new QPropertyAnimation(verticalScrollBar(), "value", this);
     animation_->setDuration(kFollowMilliseconds);
@@ -61,7 +69,8 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
             pendingTarget_.reset();
         }
     });
-    // The content grows after the layout has run; finish a follow that the old height cut short.
+    // The content grows after the follow was aimed; finish a follow that the old height cut
+    // short.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (pendingTarget_ && animation_->state() != QAbstractAnimation::Running) {
             if (auto value = bottomAlignedValue(*pendingTarget_)) {
@@ -74,146 +83,109 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
 }
 
 void TranscriptList::sync() {
-    const std::size_t placedBefore = cardOrder_.size();
-    const bool appendedOnly = syncStoredCards(model_.controller().segments());
-    const bool searching = !normalizedQuery(model_.searchText()).empty();
-
-    const std::vector<TranscriptSegment> filtered = model_.filteredSegments();
-    std::unordered_set<std::string> shown;
-    for (const TranscriptSegment& segment : filtered) {
-        shown.insert(segment.id().text());
-    }
-    for (const std::string& id : cardOrder_) {
-        SegmentCard* card = cards_.at(id);
-        const bool visible = shown.count(id) > 0;
-        if (card->isHidden() == visible) {
-            card->setVisible(visible);
-        }
-    }
-    shownStoredCards_ = filtered.size();
-    syncLive();
-    // Without a search now and at the last placing, nothing above the new cards moved; a search
-    // may hide or bring back any card.
-    if (appendedOnly && !searching && !placedSearching_ && placedWidth_ == viewport()->width()) {
-        placeFrom(placedBefore);
-    } else {
-        placeAll();
-    }
-    placedSearching_ = searching;
+    model_->sync();
+    placeEmptyState();
 }
 
 void TranscriptList::syncLive() {
-    const SessionController& controller = model_.controller();
-    const bool live = model_.hasLiveItem();
-    liveCard_->setContent("LIVE", TranscriptSegment::Channel::meeting, controller.currentOriginal(),
-                          controller.currentTranslated());
-    liveCard_->setVisible(live);
+    model_->syncLive();
+    placeEmptyState();
+}
 
-    emptyState_->setState(emptyState(model_.searchText(), controller.isRunning()));
-    emptyState_->setVisible(shownStoredCards_ == 0 && !live);
-    if (placedWidth_ == viewport()->width()) {
-        placeTail();
+void TranscriptList::placeEmptyState() {
+    const bool empty = model_->rowCount() == 0;
+    if (empty) {
+        emptyState_->setState(emptyState(history_.searchText(), history_.controller().isRunning()));
+    }
+    emptyState_->setVisible(empty);
+    // Alone in the list, across its whole width.
+    setEmptyHeight(empty ? emptyState_->sizeHint().height() : 0);
+    if (empty) {
+        emptyState_->setGeometry(0, kMargin - verticalOffset(), viewport()->width(),
+                                 emptyState_->sizeHint().height());
+    }
+}
+
+void TranscriptList::rowsPlaced() {
+    placeCard(hoverCard_);
+    placeCard(keptCard_);
+    if (emptyState_ != nullptr && !emptyState_->isHidden()) {
+        emptyState_->move(0, kMargin - verticalOffset());
+    }
+}
+
+void TranscriptList::placeCard(SegmentCard* card) {
+    if (card == nullptr || card->isHidden()) {
+        return;
+    }
+    const int row = model_->rowOfSegment(card->segmentIndex());
+    if (row < 0) {
+        card->hide();
+        return;
+    }
+    card->setContent(card->cardId(), card->segmentIndex(), model_->content(row),
+                     model_->original(row), model_->translated(row));
+    card->setGeometry(visualRect(model_->index(row)));
+}
+
+void TranscriptList::showCardAt(int row) {
+    const int segment = model_->segmentIndex(row);
+    if (!hoverCard_->isHidden() && hoverCard_->segmentIndex() == segment) {
+        return;
+    }
+    if (!keptCard_->isHidden() && keptCard_->segmentIndex() == segment) {
+        std::swap(hoverCard_, keptCard_);  // back to the card with the selection
     } else {
-        placeAll();
-    }
-}
-
-void TranscriptList::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    if (placedWidth_ != viewport()->width()) {
-        placeAll();
-    }
-}
-
-void TranscriptList::placeAll() {
-    placedWidth_ = viewport()->width();
-    nextCardTop_ = kMargin;
-    placeFrom(0);
-}
-
-void TranscriptList::placeFrom(std::size_t firstIndex) {
-    const int width = std::max(0, placedWidth_ - 2 * kMargin);
-    for (std::size_t index = firstIndex; index < cardOrder_.size(); ++index) {
-        SegmentCard* card = cards_.at(cardOrder_[index]);
-        if (card->isHidden()) {
-            continue;
+        if (hoverCard_->hasSelectedText() && !hoverCard_->isHidden()) {
+            std::swap(hoverCard_, keptCard_);  // keep the selection where it is
         }
-        const int height = card->heightForWidth(width);
-        card->setGeometry(kMargin, nextCardTop_, width, height);
-        nextCardTop_ += height + kSpacing;
+        hoverCard_->setContent(model_->cardId(row), segment, model_->content(row),
+                               model_->original(row), model_->translated(row));
     }
-    placeTail();
+    hoverCard_->setGeometry(visualRect(model_->index(row)));
+    hoverCard_->show();
+    hoverCard_->raise();
 }
 
-void TranscriptList::placeTail() {
-    const int width = std::max(0, placedWidth_ - 2 * kMargin);
-    int bottom = nextCardTop_;
-    if (!liveCard_->isHidden()) {
-        const int height = liveCard_->heightForWidth(width);
-        liveCard_->setGeometry(kMargin, bottom, width, height);
-        bottom += height + kSpacing;
+void TranscriptList::mouseMoveEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        showCardAt(index.row());
     }
-    // The last spacing becomes the bottom margin.
-    int contentHeight = bottom == kMargin ? 2 * kMargin : bottom - kSpacing + kMargin;
-    if (!emptyState_->isHidden()) {
-        // Alone in the list, across its whole width.
-        const int height = emptyState_->sizeHint().height();
-        emptyState_->setGeometry(0, kMargin, placedWidth_, height);
-        contentHeight = height + 2 * kMargin;
-    }
-    content_->resize(placedWidth_, contentHeight);
 }
 
-bool TranscriptList::syncStoredCards(const std::vector<TranscriptSegment>& segments) {
-    // Lines are only ever appended or all cleared; anything else starts the cards over.
-    const bool isPrefix =
-        cardOrder_.size() <= segments.size() &&
-        (cardOrder_.empty() || (segments.front().id().text() == cardOrder_.front() &&
-                                segments[cardOrder_.size() - 1].id().text() == cardOrder_.back()));
-    if (!isPrefix) {
-        for (const std::string& id : cardOrder_) {
-            delete cards_.at(id);
-        }
-        cards_.clear();
-        cardOrder_.clear();
-    }
-    const bool appendedOnly = isPrefix;
-    for (std::size_t index = cardOrder_.size(); index < segments.size(); ++index) {
-        const TranscriptSegment& segment = segments[index];
-        SegmentCard* card = addCard(false);
-        card->setContent(cardTimeText(segment.timestamp()), segment.channel(), segment.original(),
-                         segment.translated());
-        cardOrder_.push_back(segment.id().text());
-        cards_.emplace(cardOrder_.back(), card);
-    }
-    return appendedOnly;
+// The rows hold no selection of their own: the card widgets take the pointer's clicks.
+void TranscriptList::mousePressEvent(QMouseEvent* event) {
+    event->ignore();
+}
+void TranscriptList::mouseReleaseEvent(QMouseEvent* event) {
+    event->ignore();
+}
+void TranscriptList::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->ignore();
 }
 
-SegmentCard* TranscriptList::addCard(bool isLive) {
-    auto* card = new SegmentCard(isLive, content_);
-    connect(card, &SegmentCard::copyRequested, this,
-            [this, card] { model_.copyCard(card->original(), card->translated()); });
-    card->show();
-    return card;
+SegmentCard* TranscriptList::hoverCard() const {
+    return hoverCard_->isHidden() ? nullptr : hoverCard_;
 }
 
-SegmentCard* TranscriptList::cardFor(const std::string& cardId) const {
-    if (cardId == kLiveAnchor) {
-        return liveCard_;
+std::optional<QRect> TranscriptList::cardRect(const std::string& cardId) const {
+    const int row = model_->rowOf(cardId);
+    if (row < 0) {
+        return std::nullopt;
     }
-    const auto found = cards_.find(cardId);
-    return found == cards_.end() ? nullptr : found->second;
+    return rowRect(row);
 }
 
 void TranscriptList::follow(ScrollTrigger trigger) {
-    if (const auto target = model_.scrollTargetFor(trigger)) {
-        scrollTo(*target);
+    if (const auto target = history_.scrollTargetFor(trigger)) {
+        followTo(*target);
     }
 }
 
-void TranscriptList::scrollTo(const ScrollTarget& target) {
+void TranscriptList::followTo(const ScrollTarget& target) {
     pendingTarget_ = target.cardId;
-    // After the layout has placed the new card.
+    // After the new rows are in place.
     QTimer::singleShot(0, this, [this, target] {
         const std::optional<int> value = bottomAlignedValue(target.cardId);
         if (!value) {
@@ -221,13 +193,12 @@ void TranscriptList::scrollTo(const ScrollTarget& target) {
             return;
         }
         QScrollBar* bar = verticalScrollBar();
+        animation_->stop();  // a jump or a new follow replaces one still under way
         if (target.animated) {
-            animation_->stop();
             animation_->setStartValue(bar->value());
             animation_->setEndValue(std::min(*value, bar->maximum()));
             animation_->start();
         } else {
-            animation_->stop();  // a jump replaces a follow still under way
             bar->setValue(*value);
         }
         if (*value <= bar->maximum() && !target.animated) {
@@ -236,12 +207,12 @@ void TranscriptList::scrollTo(const ScrollTarget& target) {
     });
 }
 
-std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) {
-    SegmentCard* card = cardFor(cardId);
-    if (card == nullptr || card->isHidden()) {
+std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) const {
+    const std::optional<QRect> rect = cardRect(cardId);
+    if (!rect) {
         return std::nullopt;  // a target that is gone is no target
     }
-    return std::max(0, card->geometry().bottom() + 1 - viewport()->height());
+    return std::max(0, rect->bottom() + 1 - viewport()->height());
 }
 
 }  // namespace orvane::history

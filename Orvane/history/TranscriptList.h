@@ -1,18 +1,16 @@
 #pragma once
 // The scrolling middle of the history window: one card per stored line that passes the search,
-// the live card after them, or the placeholder. Cards are kept by segment id and only made for
-// lines not seen before; the search hides cards instead of rebuilding them. The list places the
-// cards itself, so a new line costs one card's measuring however long the session is (a box
-// layout would measure every card again). While auto-scroll is on and nothing is searched, the
-// list follows new lines with their bottom edge at the bottom. GUI thread only.
+// the live card after them, or the placeholder. The rows come from a model that follows the
+// session line by line and are painted by a delegate, only those in view; the row under the
+// pointer gets a card widget over it for selecting text and its copy button, and a card with
+// selected text keeps its widget while the pointer moves on. While auto-scroll is on and
+// nothing is searched, the list follows new lines with their bottom edge at the bottom. GUI
+// thread only.
 
-#include <QPointer>
-#include <QScrollArea>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "Orvane/history/CardListView.h"
 #include "Orvane/history/HistoryModel.h"
 
 class QPropertyAnimation;
@@ -21,8 +19,10 @@ namespace orvane::history {
 
 class HistoryEmptyState;
 class SegmentCard;
+class SegmentCardDelegate;
+class TranscriptListModel;
 
-class TranscriptList final : public QScrollArea {
+class TranscriptList final : public CardListView {
     Q_OBJECT
 
   public:
@@ -37,41 +37,37 @@ class TranscriptList final : public QScrollArea {
     // Follows the session after `trigger`, when the rules say so.
     void follow(ScrollTrigger trigger);
 
-    // For tests: the card of a segment id or kLiveAnchor, and the placeholder.
-    SegmentCard* cardFor(const std::string& cardId) const;
+    // Where the card of a segment id or kLiveAnchor is in the whole list; none when not shown.
+    std::optional<QRect> cardRect(const std::string& cardId) const;
+    // The card widget over the row under the pointer, if any.
+    SegmentCard* hoverCard() const;
+    TranscriptListModel& listModel() const { return *model_; }
     HistoryEmptyState* emptyStateView() const { return emptyState_; }
     QPropertyAnimation* scrollAnimation() const { return animation_; }
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void rowsPlaced() override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    // Returns whether cards were only appended (false: the cards started over).
-    bool syncStoredCards(const std::vector<TranscriptSegment>& segments);
-    SegmentCard* addCard(bool isLive);
-    // Places every shown card from the top.
-    void placeAll();
-    // Places the stored cards from `firstIndex` on, then the live card and the placeholder.
-    void placeFrom(std::size_t firstIndex);
-    void placeTail();
-    void scrollTo(const ScrollTarget& target);
+    void showCardAt(int row);
+    void placeCard(SegmentCard* card);
+    void placeEmptyState();
+    void followTo(const ScrollTarget& target);
     // The scroll value that puts the card's bottom at the bottom of the visible area.
-    std::optional<int> bottomAlignedValue(const std::string& cardId);
+    std::optional<int> bottomAlignedValue(const std::string& cardId) const;
 
-    HistoryModel& model_;
-    QWidget* content_;
-    HistoryEmptyState* emptyState_;
-    SegmentCard* liveCard_;
-    std::vector<std::string> cardOrder_;
-    std::unordered_map<std::string, SegmentCard*> cards_;
-    // How many stored cards the last sync() left visible.
-    std::size_t shownStoredCards_ = 0;
-    // Where the next stored card goes, and the width the cards were placed at.
-    int nextCardTop_ = 0;
-    int placedWidth_ = -1;
-    // Whether the cards were last placed under a search, which may have hidden any of them.
-    bool placedSearching_ = false;
-    QPropertyAnimation* animation_;
+    HistoryModel& history_;
+    TranscriptListModel* model_ = nullptr;
+    SegmentCardDelegate* delegate_ = nullptr;
+    HistoryEmptyState* emptyState_ = nullptr;
+    // The card under the pointer, and one that keeps a selection the pointer has left.
+    SegmentCard* hoverCard_ = nullptr;
+    SegmentCard* keptCard_ = nullptr;
+    QPropertyAnimation* animation_ = nullptr;
     // The card the list last followed to, re-aligned once the content's height is known.
     std::optional<std::string> pendingTarget_;
 };

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +19,7 @@
 #include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/SegmentCard.h"
 #include "Orvane/history/TranscriptList.h"
+#include "Orvane/history/TranscriptListModel.h"
 #include "tests/app/history/HistoryTestSupport.h"
 #include "tests/session/support/ControllerFixture.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using history::HistoryEmptyState;
 using history::SegmentCard;
+using history::TranscriptListModel;
 using testing::segment;
 
 class TranscriptHistoryWindowTest : public testing::ControllerFixture {
@@ -46,6 +48,23 @@ class TranscriptHistoryWindowTest : public testing::ControllerFixture {
         emit toolbar().searchField()->textEdited(text);
     }
     static QString text(const QLabel* label) { return label->text(); }
+    // Where a card is in the whole list; an empty rectangle when it is not shown.
+    QRect rectOf(const std::string& cardId) { return list().cardRect(cardId).value_or(QRect()); }
+    bool shown(const std::string& cardId) { return list().cardRect(cardId).has_value(); }
+    // Moves the pointer over the card and returns the card widget it gets.
+    SegmentCard* hover(const std::string& cardId) {
+        const QRect rect = rectOf(cardId);
+        if (rect.isNull()) {
+            return nullptr;
+        }
+        list().scrollTo(list().listModel().index(list().listModel().rowOf(cardId)));
+        const QPointF at(rect.center().x(),
+                         rect.center().y() - list().verticalScrollBar()->value());
+        QMouseEvent move(QEvent::MouseMove, at, list().viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list().viewport(), &move);
+        return list().hoverCard();
+    }
 
     std::shared_ptr<testing::MemoryClipboard> clipboard =
         std::make_shared<testing::MemoryClipboard>();
@@ -118,60 +137,91 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowOutsideTextVerbatimAndCopyIt) {
     const std::string hostile = "<b>bold</b><img src=\"/etc/passwd\"> & co";
     controller->setSegments({segment(hostile, "<a href=\"x\">link</a>"),
                              segment("mic line", "", TranscriptSegment::Channel::myMic)});
+    window->show();
+    QApplication::processEvents();
     const auto& stored = controller->segments();
 
-    SegmentCard* first = list().cardFor(stored[0].id().text());
+    SegmentCard* first = hover(stored[0].id().text());
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->cardId(), stored[0].id().text());
+    EXPECT_EQ(first->geometry().translated(0, list().verticalScrollBar()->value()),
+              rectOf(stored[0].id().text()));  // laid exactly over its row
     EXPECT_EQ(first->originalLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(first->originalLabel()->text().toStdString(), hostile);
     EXPECT_EQ(first->translationLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(text(first->badgeLabel()), "Meeting Audio");
-
-    SegmentCard* mic = list().cardFor(stored[1].id().text());
-    ASSERT_NE(mic, nullptr);
-    EXPECT_EQ(text(mic->badgeLabel()), "You (Mic)");
-    EXPECT_TRUE(mic->translationLabel()->isHidden());
-
-    // Selectable once the pointer is over the card.
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(first, &enter);
+    EXPECT_EQ(first->badgeText(), "Meeting Audio");
     EXPECT_TRUE(first->originalLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(first->translationLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
-
     first->copyButton()->click();
+
+    SegmentCard* mic = hover(stored[1].id().text());
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->cardId(), stored[1].id().text());
+    EXPECT_EQ(mic->badgeText(), "You (Mic)");
+    EXPECT_TRUE(mic->translationLabel()->isHidden());
     mic->copyButton()->click();
+
     EXPECT_EQ(clipboard->puts,
               (std::vector<std::string>{hostile + "\n<a href=\"x\">link</a>", "mic line"}));
     EXPECT_TRUE(telemetry->tracked().empty());  // copying a card sends nothing
 }
 
+// A selection made in one card stays when the pointer moves on to another.
+TEST_F(TranscriptHistoryWindowTest, aSelectionSurvivesThePointerMovingOn) {
+    controller->setSegments({segment("first line", "erste Zeile"), segment("second line")});
+    window->show();
+    QApplication::processEvents();
+    const auto& stored = controller->segments();
+    SegmentCard* first = hover(stored[0].id().text());
+    ASSERT_NE(first, nullptr);
+    first->originalLabel()->setSelection(0, 5);
+    ASSERT_TRUE(first->hasSelectedText());
+
+    SegmentCard* second = hover(stored[1].id().text());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_EQ(first->cardId(), stored[0].id().text());
+    EXPECT_EQ(first->originalLabel()->selectedText(), "first");
+    EXPECT_EQ(hover(stored[0].id().text()), first);
+}
+
 TEST_F(TranscriptHistoryWindowTest, liveCardFollowsTheLiveLineUntilItIsStored) {
-    SegmentCard* live = list().cardFor("live-anchor");
-    ASSERT_NE(live, nullptr);
-    EXPECT_TRUE(live->isHidden());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown("live-anchor"));
     EXPECT_FALSE(list().emptyStateView()->isHidden());
 
     controller->setCurrentOriginal("  hello there ");
-    EXPECT_FALSE(live->isHidden());
+    EXPECT_TRUE(shown("live-anchor"));
     EXPECT_TRUE(list().emptyStateView()->isHidden());
+    SegmentCard* live = hover("live-anchor");
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->isLive());
     EXPECT_EQ(live->original(), "  hello there ");  // shown untrimmed
     EXPECT_TRUE(live->translationLabel()->isHidden());
     live->copyButton()->click();
     EXPECT_EQ(clipboard->puts.back(), "  hello there ");
 
+    controller->setCurrentTranslated("salut");
+    EXPECT_EQ(live->translationLabel()->text(), "salut");  // the card follows the live line
+    EXPECT_EQ(live->height(), rectOf("live-anchor").height());
+
     controller->setSegments({segment("hello there", "bonjour")});
-    EXPECT_TRUE(live->isHidden());  // stored now: shown once, as its own card
+    EXPECT_FALSE(shown("live-anchor"));  // stored now: shown once, as its own card
+    EXPECT_TRUE(live->isHidden());
+    EXPECT_EQ(list().listModel().rowCount(), 1);
 }
 
 TEST_F(TranscriptHistoryWindowTest, searchHidesCardsAndExplainsAnEmptyResult) {
     controller->setSegments({segment("Budget review", "Revue du budget"), segment("Other")});
     const auto& stored = controller->segments();
-    SegmentCard* budget = list().cardFor(stored[0].id().text());
-    SegmentCard* other = list().cardFor(stored[1].id().text());
+    const std::string budget = stored[0].id().text();
+    const std::string other = stored[1].id().text();
 
     typeSearch("BUDGET");
-    EXPECT_FALSE(budget->isHidden());
-    EXPECT_TRUE(other->isHidden());
+    EXPECT_TRUE(shown(budget));
+    EXPECT_FALSE(shown(other));
 
     typeSearch("zzz");
     emit toolbar().searchField()->returnPressed();
@@ -183,8 +233,9 @@ TEST_F(TranscriptHistoryWindowTest, searchHidesCardsAndExplainsAnEmptyResult) {
               (std::vector<TelemetryProps>{{{"has_matches", TelemetryValue::boolean(false)}}}));
 
     typeSearch("   ");  // the filter trims: everything is back
-    EXPECT_FALSE(budget->isHidden());
-    EXPECT_FALSE(other->isHidden());
+    EXPECT_TRUE(shown(budget));
+    EXPECT_TRUE(shown(other));
+    EXPECT_TRUE(empty->isHidden());
 }
 
 TEST_F(TranscriptHistoryWindowTest, copyAllShowsCopiedUntilTheBannerEnds) {
@@ -224,7 +275,8 @@ TEST_F(TranscriptHistoryWindowTest, clearSessionEmptiesTheListAndBringsBackThePl
     controller->setSegments({segment("one"), segment("two")});
     window->footer()->clearButton()->click();
     EXPECT_TRUE(controller->segments().empty());
-    EXPECT_EQ(list().cardFor(std::string(history::kLiveAnchor))->isHidden(), true);
+    EXPECT_FALSE(shown(std::string(history::kLiveAnchor)));
+    EXPECT_EQ(list().listModel().rowCount(), 0);
     EXPECT_FALSE(list().emptyStateView()->isHidden());
     EXPECT_EQ(text(list().emptyStateView()->titleLabel()), "No transcript segments yet");
     EXPECT_FALSE(list().emptyStateView()->startButton()->isHidden());
@@ -239,22 +291,45 @@ TEST_F(TranscriptHistoryWindowTest, cardsStackUnderEachOtherAndSearchClosesTheGa
                              segment("gamma")});  // appended: placed under the others
     controller->setCurrentOriginal("live words");
     const auto& stored = controller->segments();
-    auto card = [&](std::size_t i) { return list().cardFor(stored[i].id().text()); };
-    SegmentCard* live = list().cardFor("live-anchor");
+    auto card = [&](std::size_t i) { return rectOf(stored[i].id().text()); };
+    const QRect live = rectOf("live-anchor");
     const int width = list().viewport()->width() - 32;
 
-    EXPECT_EQ(card(0)->geometry(), QRect(16, 16, width, card(0)->heightForWidth(width)));
-    EXPECT_EQ(card(1)->y(), card(0)->geometry().bottom() + 1 + 10);
-    EXPECT_EQ(card(2)->y(), card(1)->geometry().bottom() + 1 + 10);
-    EXPECT_EQ(live->y(), card(2)->geometry().bottom() + 1 + 10);
-    EXPECT_EQ(list().widget()->height(), live->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(card(0).topLeft(), QPoint(16, 16));
+    EXPECT_EQ(card(0).width(), width);
+    EXPECT_GT(card(1).height(), card(0).height());  // the translation takes a line of its own
+    EXPECT_EQ(card(1).y(), card(0).bottom() + 1 + 10);
+    EXPECT_EQ(card(2).y(), card(1).bottom() + 1 + 10);
+    EXPECT_EQ(live.y(), card(2).bottom() + 1 + 10);
+    EXPECT_EQ(list().contentHeight(), live.bottom() + 1 + 16);
 
     typeSearch("a");  // alpha, beta, gamma and the live line all match
     typeSearch("gamma");
-    EXPECT_TRUE(card(0)->isHidden());
-    EXPECT_EQ(card(2)->y(), 16);
-    EXPECT_TRUE(live->isHidden());
-    EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
+    EXPECT_FALSE(shown(stored[0].id().text()));
+    EXPECT_EQ(card(2).y(), 16);
+    EXPECT_FALSE(shown("live-anchor"));
+    EXPECT_EQ(list().contentHeight(), card(2).bottom() + 1 + 16);
+}
+
+// Long lines wrap: a card measures its texts at the list's width, and again at a new width.
+TEST_F(TranscriptHistoryWindowTest, cardsGrowWithWrappedTextAndFollowTheWidth) {
+    window->show();
+    QApplication::processEvents();
+    std::string longText;
+    for (int i = 0; i < 40; ++i) {
+        longText += "word" + std::to_string(i) + " ";
+    }
+    controller->setSegments({segment("short"), segment(longText)});
+    const std::string shortId = controller->segments()[0].id().text();
+    const std::string longId = controller->segments()[1].id().text();
+    const int wideHeight = rectOf(longId).height();
+    EXPECT_GT(wideHeight, rectOf(shortId).height());
+
+    window->resize(600, 680);
+    QApplication::processEvents();
+    EXPECT_EQ(rectOf(longId).width(), list().viewport()->width() - 32);
+    EXPECT_GT(rectOf(longId).height(), wideHeight);
+    EXPECT_EQ(list().contentHeight(), rectOf(longId).bottom() + 1 + 16);
 }
 
 // Regression: after a search that matched nothing was cleared, every card came back as a
@@ -266,7 +341,8 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIs
     window->show();
     QApplication::processEvents();
     const auto& stored = controller->segments();
-    auto card = [&](std::size_t i) { return list().cardFor(stored[i].id().text()); };
+    auto card = [&](std::size_t i) { return rectOf(stored[i].id().text()); };
+    const std::vector<QRect> before = {card(0), card(1), card(2)};
 
     for (const QString typed : {"z", "zz", "zzz", "zz", "z", ""}) {
         typeSearch(typed);
@@ -274,13 +350,38 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIs
     }
 
     EXPECT_EQ(text(toolbar().countLabel()), "3 segments");
-    EXPECT_EQ(list().widget()->height(), card(2)->geometry().bottom() + 1 + 16);
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        ASSERT_FALSE(card(i)->isHidden());
-        EXPECT_GT(card(i)->height(), 40) << "card " << i;
-        // What the list's content lets show of the card: all of it.
-        EXPECT_EQ(card(i)->visibleRegion().boundingRect(), card(i)->rect()) << "card " << i;
+        EXPECT_GT(card(i).height(), 40) << "card " << i;
+        EXPECT_EQ(card(i), before[i]) << "card " << i;
     }
+    EXPECT_EQ(list().contentHeight(), card(2).bottom() + 1 + 16);
+    EXPECT_TRUE(list().emptyStateView()->isHidden());
+}
+
+// A long session must not cost a full rebuild per line: a stored line is one inserted row.
+TEST_F(TranscriptHistoryWindowTest, newLinesAreInsertedRowsNotAFreshList) {
+    controller->setSegments({segment("one"), segment("two")});
+    controller->setCurrentOriginal("three, still live");
+    TranscriptListModel& rows = list().listModel();
+    int resets = 0;
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(
+        &rows, &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+
+    std::vector<TranscriptSegment> lines = controller->segments();
+    lines.push_back(segment("three"));
+    controller->setSegments(lines);
+
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{2, 2}}));  // before the live row
+    EXPECT_EQ(rows.rowOf(lines.back().id().text()), 2);
+    EXPECT_EQ(rows.rowOf("live-anchor"), 3);
+
+    typeSearch("t");  // a new search starts the rows over, once
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(rows.storedRowCount(), 2);  // "two" and "three"
 }
 
 TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {
@@ -298,10 +399,10 @@ TEST_F(TranscriptHistoryWindowTest, newLinesScrollIntoViewOnlyWithoutSearch) {
     ASSERT_EQ(animation->state(), QAbstractAnimation::Running);
     animation->setCurrentTime(animation->duration());  // ends the 0.2 s ease-out
     QApplication::processEvents();
-    SegmentCard* last = list().cardFor(lines.back().id().text());
+    const QRect last = rectOf(lines.back().id().text());
     QScrollBar* bar = list().verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), last->geometry().bottom() + 1 - list().viewport()->height());
+    EXPECT_EQ(bar->value(), last.bottom() + 1 - list().viewport()->height());
 
     bar->setValue(0);
     typeSearch("line");
@@ -327,9 +428,8 @@ TEST_F(TranscriptHistoryWindowTest, liveTranslationJumpsToTheLiveCardEvenDuringA
     QApplication::processEvents();
 
     EXPECT_NE(list().scrollAnimation()->state(), QAbstractAnimation::Running);
-    SegmentCard* live = list().cardFor("live-anchor");
     EXPECT_EQ(list().verticalScrollBar()->value(),
-              live->geometry().bottom() + 1 - list().viewport()->height());
+              rectOf("live-anchor").bottom() + 1 - list().viewport()->height());
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+// The transcript history window (offscreen) fed a full working day of lines, one at a time as
+// the session stores them: time to take in one line at 100 and at 10,000 lines (the window's
+// reaction to the segments change plus the event loop's layout and paint), resident memory
+// that the lines add, and time from a search keystroke to the filtered list drawn.
+// A line's time starts when the session announces the new segments, after it has replaced its
+// own list (the bench can only hand it a whole new list, which costs more as the list grows;
+// the running session appends in place), so it covers the window alone.
+// Usage: history_window [lines] [runs]; prints one line per run and a summary.
+
+#include <malloc.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Orvane/history/Clipboard.h"
+#include "Orvane/history/HistoryToolbar.h"
+#include "Orvane/history/TranscriptHistoryWindow.h"
+#include "Orvane/session/SessionController.h"
+#include "Orvane/session/SessionServices.h"
+#include "Orvane/shell/QtMainQueue.h"
+#include "benchmark/BenchmarkMetrics.h"
+#include "platform/defaults/MemoryStore.h"
+#include "platform/dispatch/MainQueue.h"
+
+namespace orvane::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace metrics = benchmark::BenchmarkMetrics;
+
+// Added lines timed around each measuring point.
+constexpr int kWindow = 21;
+
+class NoClipboard final : public history::Clipboard {
+  public:
+    void putText(const std::string&) override {}
+};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Meeting talk of varied length, so cards wrap to one, two or three lines.
+TranscriptSegment line(int n) {
+    static const char* const originals[] = {
+        "Okay, let's move on to the next item.",
+        "We need the revised budget numbers from finance before Thursday so the board can sign "
+        "off.",
+        "Can everyone see my screen? I'm sharing the roadmap for the third quarter now, with the "
+        "two launches we discussed last week and the dates that marketing proposed.",
+        "Sounds good to me.",
+        "The latency on the European servers went up again after the deploy, so I'd like to roll "
+        "back until we understand why.",
+    };
+    static const char* const translations[] = {
+        "好的，我们进入下一项。",
+        "在周四之前，我们需要财务部门提供修订后的预算数字，以便董事会批准。",
+        "大家能看到我的屏幕吗？我现在分享第三季度的路线图，包括我们上周讨论的两次发布和市场部提出的"
+        "日期。",
+        "我觉得不错。",
+        "部署之后欧洲服务器的延迟又上升了，所以在弄清原因之前我想先回滚。",
+    };
+    const int kind = n % 5;
+    return TranscriptSegment(
+        Uuid::random(), std::chrono::system_clock::now(),
+        n % 7 == 0 ? TranscriptSegment::Channel::myMic : TranscriptSegment::Channel::meeting,
+        "Line " + std::to_string(n) + ". " + originals[kind], translations[kind], true);
+}
+
+double residentAfterTrim() {
+    malloc_trim(0);
+    return metrics::currentRSSMB();
+}
+
+struct RunFigures {
+    double addAt100Ms = 0;
+    double addAtEndMs = 0;
+    double growthMB = 0;  // the window's: this run's growth less the session's own
+    double sessionGrowthMB = 0;
+    double searchMs = 0;
+    double widthChangeMs = 0;
+};
+
+std::shared_ptr<SessionController> makeController() {
+    SessionDependencies services =
+        makeSessionDependencies(std::make_shared<defaults::MemoryStore>());
+    services.keyring = nullptr;
+    auto controller = SessionController::create(std::move(services));
+    controller->setTelemetryEnabled(false);
+    return controller;
+}
+
+void store(SessionController& controller, const TranscriptSegment& segment) {
+    std::vector<TranscriptSegment> next = controller.segments();
+    next.push_back(segment);
+    controller.setSegments(std::move(next));
+}
+
+// What the lines cost the session itself, with no window: its list, and the heap that handing
+// it a new list each time leaves behind.
+double sessionGrowth(const std::vector<TranscriptSegment>& all) {
+    auto controller = makeController();
+    const double before = residentAfterTrim();
+    for (const TranscriptSegment& segment : all) {
+        store(*controller, segment);
+    }
+    return residentAfterTrim() - before;
+}
+
+// Types `text` as the user would and waits until the list is drawn.
+double timedSearch(history::HistoryToolbar& toolbar, const QString& text) {
+    const Clock::time_point start = Clock::now();
+    toolbar.searchField()->setText(text);
+    emit toolbar.searchField()->textEdited(text);
+    QApplication::processEvents();
+    return millisecondsSince(start);
+}
+
+RunFigures run(int lines) {
+    std::vector<TranscriptSegment> all;
+    all.reserve(lines);
+    for (int n = 0; n < lines; ++n) {
+        all.push_back(line(n));
+    }
+
+    RunFigures figures;
+    figures.sessionGrowthMB = sessionGrowth(all);
+
+    auto controller = makeController();
+    // Subscribed before the window, so it runs first.
+    Clock::time_point announcedAt;
+    const observe::Subscription announced = controller->subscribe([&](SessionProperty property) {
+        if (property == SessionProperty::segments) {
+            announcedAt = Clock::now();
+        }
+    });
+    TranscriptHistoryWindow window(controller, std::make_shared<NoClipboard>());
+    window.show();
+    QApplication::processEvents();
+
+    const double before = residentAfterTrim();
+    const int firstPoint = std::min(100, lines);
+    std::vector<double> at100;
+    std::vector<double> atEnd;
+    for (int n = 0; n < lines; ++n) {
+        store(*controller, all[n]);
+        QApplication::processEvents();
+        const double ms = millisecondsSince(announcedAt);
+        const int count = n + 1;
+        if (count > firstPoint - kWindow / 2 - 1 && count <= firstPoint + kWindow / 2) {
+            at100.push_back(ms);
+        }
+        if (count > lines - kWindow) {
+            atEnd.push_back(ms);
+        }
+    }
+    figures.addAt100Ms = metrics::median(at100);
+    figures.addAtEndMs = metrics::median(atEnd);
+    figures.growthMB = residentAfterTrim() - before - figures.sessionGrowthMB;
+
+    // A few keystrokes of a search, then clearing it: each time until the list is drawn.
+    std::vector<double> searches;
+    for (const QString& typed : {QStringLiteral("b"), QStringLiteral("bu"), QStringLiteral("bud"),
+                                 QStringLiteral("budget"), QStringLiteral("zzz"), QString()}) {
+        searches.push_back(timedSearch(*window.toolbar(), typed));
+    }
+    figures.searchMs = metrics::median(searches);
+
+    // A new width measures every card again.
+    const Clock::time_point start = Clock::now();
+    window.resize(window.width() + 100, window.height());
+    QApplication::processEvents();
+    figures.widthChangeMs = millisecondsSince(start);
+    return figures;
+}
+
+struct Summary {
+    double median, min, max;
+};
+Summary summarise(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {metrics::median(values), values.front(), values.back()};
+}
+
+}  // namespace
+}  // namespace orvane::bench
+
+int main(int argc, char** argv) {
+    using namespace orvane;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const int lines = argc > 1 ? std::max(200, std::atoi(argv[1])) : 10000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    QApplication application(argc, argv);
+    dispatch::installMainQueue(std::make_shared<shell::QtMainQueue>());
+
+    std::vector<double> at100, atEnd, growth, search, widthChange;
+    for (int i = 0; i < runs; ++i) {
+        const bench::RunFigures figures = bench::run(lines);
+        std::printf(
+            "run %d: add at 100 lines %.3f ms, add at %d lines %.3f ms, %d lines +%.1f MB "
+            "resident for the window (+%.1f MB for the session alone), search %.2f ms, new width "
+            "%.0f ms\n",
+            i + 1, figures.addAt100Ms, lines, figures.addAtEndMs, lines, figures.growthMB,
+            figures.sessionGrowthMB, figures.searchMs, figures.widthChangeMs);
+        std::fflush(stdout);
+        at100.push_back(figures.addAt100Ms);
+        atEnd.push_back(figures.addAtEndMs);
+        growth.push_back(figures.growthMB);
+        search.push_back(figures.searchMs);
+        widthChange.push_back(figures.widthChangeMs);
+    }
+    const auto print = [](const char* what, const char* unit, std::vector<double> values) {
+        const bench::Summary s = bench::summarise(std::move(values));
+        std::printf("%s: median %.3f %s (%.3f–%.3f)\n", what, s.median, unit, s.min, s.max);
+    };
+    std::printf("history_window, %d lines, %d runs\n", lines, runs);
+    print("add a line at 100 lines", "ms", at100);
+    print("add a line at the last line", "ms", atEnd);
+    print("resident growth of the window", "MB", growth);
+    print("search keystroke", "ms", search);
+    print("new window width", "ms", widthChange);
+    return 0;
+}
