@@ -16,7 +16,8 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-// Network failures keep the platform's URL error codes, so callers can tell a time-out apart.
+// Network failures of the HTTP layer: URL-loading error codes (-1001 a time-out, -999 a cancel)
+// under this domain. Error classification keys on the domain and code, so both stay as they are.
 namespace urlerror {
 inline constexpr const char* kDomain = "NSURLErrorDomain";
 inline constexpr long kCancelled = -999;

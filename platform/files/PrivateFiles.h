@@ -13,7 +13,8 @@
 
 namespace orvane::files {
 
-// Errors of the operating system keep errno as their code under this domain.
+// Failures of the operating system: errno as the code. Callers and tests match on this domain
+// name, so it is kept as it is.
 inline constexpr const char* kPosixErrorDomain = "NSPOSIXErrorDomain";
 
 // Creates the folder (and missing parents) so that it is 0700 and owned by this user; an

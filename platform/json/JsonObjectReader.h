@@ -19,7 +19,8 @@
 
 namespace orvane {
 
-// Decoding failures keep the codes the platform's decoders report.
+// Decoding failures: 4865 for a missing value, 4864 for a corrupt one. Callers and tests match
+// on this domain and these codes, so they are kept as they are.
 namespace decodingerror {
 inline constexpr const char* kDomain = "NSCocoaErrorDomain";
 inline constexpr long kValueNotFound = 4865;  // a required key is missing or null
