@@ -296,6 +296,9 @@ Result<std::string> BenchmarkOutput::toJson() const {
                 {"peakRssMB", number("peakRssMB", packA->peakRssMB)},
                 {"clips", encodeSummaries(packA->clips)},
             };
+            if (packA->packCheckMs) {
+                document["packA"]["packCheckMs"] = number("packCheckMs", *packA->packCheckMs);
+            }
         }
         // Recognizer output may hold broken UTF-8; it is replaced rather than failing the report.
         return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -321,6 +324,9 @@ Result<BenchmarkOutput> BenchmarkOutput::parse(const std::string& text) {
             summary.available = readBool(packObject, "available");
             summary.versionInfo = readString(packObject, "versionInfo");
             summary.coldInitMs = readNumber(packObject, "coldInitMs");
+            if (optionalValue(packObject, "packCheckMs")) {
+                summary.packCheckMs = readNumber(packObject, "packCheckMs");
+            }
             summary.peakRssMB = readNumber(packObject, "peakRssMB");
             summary.clips = readArray<ClipSummary>(packObject, "clips", decodeSummary);
             output.packA = std::move(summary);

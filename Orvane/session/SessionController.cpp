@@ -96,6 +96,10 @@ void SessionController::setSourceLocaleID(std::string value) {
     (void)services_.defaults->setString(prefs::kSourceLocale, sourceLocaleID_);
     if (isRunning_) {
         restartMeetingASR();
+    } else if (meetingStart_.loading) {
+        startSession();  // the pack being loaded was for the old language
+    } else {
+        clearStatus(StatusCause::meetingEngine);  // a failed start spoke of the old language
     }
 }
 
@@ -142,6 +146,7 @@ void SessionController::setCurrentOriginal(std::string value) {
 
 void SessionController::setCurrentTranslated(std::string value) {
     currentTranslated_ = std::move(value);
+    translatedLine_.reset();
     notify(SessionProperty::currentTranslated);
 }
 
@@ -157,7 +162,21 @@ void SessionController::setMyMicPrompt(std::string value) {
 
 void SessionController::setStatusMessage(std::optional<std::string> value) {
     statusMessage_ = std::move(value);
+    statusCause_ = StatusCause::none;
     notify(SessionProperty::statusMessage);
+}
+
+void SessionController::showStatus(StatusCause cause, std::string text) {
+    statusMessage_ = std::move(text);
+    statusCause_ = cause;
+    notify(SessionProperty::statusMessage);
+}
+
+void SessionController::clearStatus(StatusCause cause) {
+    if (statusCause_ == cause && statusMessage_) {
+        setStatusMessage(std::nullopt);
+        syncAPIKeyHintState();
+    }
 }
 
 void SessionController::setNeedsAudioPermissionHint(bool value) {
@@ -251,6 +270,8 @@ void SessionController::swapLanguages() {
 }
 
 void SessionController::clearTranscript() {
+    // Lines still being translated were heard before the clear: none comes back afterwards.
+    dropTranslationTasks();
     setSegments({});
     setCurrentOriginal("");
     setCurrentTranslated("");
@@ -288,7 +309,7 @@ std::vector<TranscriptSegment> SessionController::allSegmentsIncludingLive() con
         return all;
     }
     all.push_back(makeSegment(TranscriptSegment::Channel::meeting, std::move(live),
-                              currentTranslated_, false));
+                              liveTranslation(), false));
     return all;
 }
 

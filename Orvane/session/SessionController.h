@@ -54,6 +54,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static constexpr const char* kMicDeniedText =
         "Microphone access denied. Enable it in your desktop's privacy settings.";
     static constexpr const char* kMicErrorPrefix = "Mic capture error: ";
+    // Shown while the offline model pack is tried and loaded, which takes seconds.
+    static constexpr const char* kLoadingPackText = "Loading the offline speech model\u2026";
     static constexpr const char* kPackEngineSlug = "sherpa_pack_a";
     static constexpr const char* kPlatformEngineSlug = "apple_on_device";
     static constexpr int kPackEngineThreads = 4;
@@ -160,9 +162,11 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::function<void(const std::string& source)> onRequestExportAudioM4A;
     std::function<void(const std::string& source)> onRequestExportAudioWAV;
 
-    // Capture runs. startSession() replaces a run going on; stopSession() flushes the live
-    // line into the transcript and is safe at any time; cleanupResources() is the quit path:
-    // stop, flush usage events (at most 2 s), delete the recorded audio.
+    // Capture runs. startSession() replaces a run going on (or starting); stopSession() flushes
+    // the live line into the transcript, cancels a start still loading the model pack and is
+    // safe at any time; toggleSession() stops a run or such a start, else starts;
+    // cleanupResources() is the quit path: stop, flush usage events (at most 2 s), delete the
+    // recorded audio.
     void startSession();
     void stopSession();
     void toggleSession();
@@ -170,6 +174,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Which meeting engine the current (or last) run uses: kPackEngineSlug or
     // kPlatformEngineSlug.
     const std::string& activeMeetingEngineSlug() const { return activeMeetingEngineSlug_; }
+    // A start is loading the model pack; the run begins (or falls back) when it is ready.
+    bool isLoadingSpeechModel() const { return meetingStart_.loading; }
 
     // Commands.
     void swapLanguages();
@@ -236,13 +242,36 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void myMicChanged(bool enabled);
     void flushLiveLine();
     void trackSessionEnd(dispatch::TimePoint runStart);
-    struct ChosenEngine {
+    // What a status text is about, so that it goes when its cause does.
+    enum class StatusCause { none, meetingEngine, micPipeline, packLoading };
+    void showStatus(StatusCause cause, std::string text);
+    // Clears the status text if it is still the one `cause` showed.
+    void clearStatus(StatusCause cause);
+
+    struct StartedEngine {
         std::shared_ptr<OnDeviceASREngine> engine;
         bool isPack = false;
+        Status started = success();
     };
-    // The model-pack engine when the pack serves `localeIdentifier` and can be built, else the
-    // platform engine.
-    ChosenEngine chooseEngine(const std::string& localeIdentifier);
+    using EngineReady = std::function<void(SessionController&, StartedEngine)>;
+    // A channel's engine start; a newer attempt (or a cancel) makes an older one's result void.
+    struct EngineStart {
+        std::uint64_t attempt = 0;
+        bool loading = false;
+    };
+    EngineStart& engineStart(Channel channel);
+    // Starts the model-pack engine when the pack serves `localeIdentifier` and can be built
+    // (on the loader, showing kLoadingPackText meanwhile), else the platform engine at once.
+    // `ready` runs on the main queue unless the start was cancelled or replaced first; the engine
+    // of a void start is stopped.
+    void startEngine(Channel channel, const std::string& localeIdentifier, EngineReady ready);
+    void cancelEngineStart(Channel channel);
+    // startEngine() for the meeting in the source language, handing the result to `ready`.
+    void startMeetingEngine(void (SessionController::*ready)(StartedEngine));
+    void meetingEngineReady(StartedEngine started);
+    void meetingEngineRestarted(StartedEngine started);
+    void micEngineReady(StartedEngine started);
+    void startSystemTap(const std::shared_ptr<OnDeviceASREngine>& engine);
     // Results and errors of `engine` reach `channel` on the main queue.
     void wireEngine(OnDeviceASREngine& engine, Channel channel);
     // Feeds each tap buffer to `engine` and the recorder, both held weakly.
@@ -262,8 +291,15 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void applyLiveSuccess(Channel channel, const LineTask& task, const std::string& translation);
     void applyLiveFailure(Channel channel, const LineTask& task, const Error& error);
     void storeReadyFinals(Channel channel);
-    // Cancels both channels' current requests; their results change nothing.
-    void cancelTranslationTasks();
+    // At a stop: both channels' current partial requests are cancelled (their results change
+    // nothing); final lines still complete, into the transcript only.
+    void releaseTranslationTasks();
+    // At a clear: every request is cancelled, final lines waiting for theirs included.
+    void dropTranslationTasks();
+    static void cancel(LineTask& task);
+    // currentTranslated when it translates the live meeting line (or was set from outside the
+    // line handling), else "": the translation showing may still be an earlier line's.
+    std::string liveTranslation() const;
     TranscriptSegment makeSegment(TranscriptSegment::Channel channel, std::string original,
                                   std::string translated, bool isFinal) const;
 
@@ -314,6 +350,11 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     ChannelState meeting_;
     ChannelState mic_;
+    // The meeting line that currentTranslated translates, when the line handling set it.
+    std::optional<std::string> translatedLine_;
+    EngineStart meetingStart_;
+    EngineStart micStart_;
+    StatusCause statusCause_ = StatusCause::none;
 
     friend struct SessionControllerTestAccess;
 };

@@ -107,17 +107,57 @@ void SessionController::startSession() {
     });
 }
 
-SessionController::ChosenEngine SessionController::chooseEngine(
-    const std::string& localeIdentifier) {
+SessionController::EngineStart& SessionController::engineStart(Channel channel) {
+    return channel == Channel::meeting ? meetingStart_ : micStart_;
+}
+
+void SessionController::startEngine(Channel channel, const std::string& localeIdentifier,
+                                    EngineReady ready) {
+    EngineStart& start = engineStart(channel);
+    const std::uint64_t attempt = ++start.attempt;
+    const bool wasLoading = std::exchange(start.loading, false);
     SpeechEngines& engines = *services_.engines;
     if (engines.isPackReady() && engines.supports(localeIdentifier)) {
         auto pack = engines.makePackEngine(kPackEngineThreads);
         if (pack.ok()) {
-            return {std::move(pack).value(), true};
+            start.loading = true;
+            showStatus(StatusCause::packLoading, kLoadingPackText);
+            std::shared_ptr<OnDeviceASREngine> engine = std::move(pack).value();
+            std::weak_ptr<SessionController> weak = weak_from_this();
+            engines.startPackEngine(
+                engine, localeIdentifier,
+                [weak, channel, attempt, engine, ready = std::move(ready)](Status started) {
+                    dispatch::mainQueue()->async(
+                        [weak, channel, attempt, engine, ready, started = std::move(started)] {
+                            auto self = weak.lock();
+                            EngineStart* current = self ? &self->engineStart(channel) : nullptr;
+                            if (!current || current->attempt != attempt || !current->loading) {
+                                engine->stop();  // nobody waits for it any more
+                                return;
+                            }
+                            current->loading = false;
+                            self->clearStatus(StatusCause::packLoading);
+                            ready(*self, StartedEngine{engine, true, started});
+                        });
+                });
+            return;
         }
         // The pack cannot be used: the platform engine takes over without a word.
     }
-    return {engines.makePlatformEngine(), false};
+    if (wasLoading) {
+        clearStatus(StatusCause::packLoading);
+    }
+    std::shared_ptr<OnDeviceASREngine> engine = engines.makePlatformEngine();
+    Status started = engine->start(localeIdentifier);
+    ready(*this, StartedEngine{std::move(engine), false, std::move(started)});
+}
+
+void SessionController::cancelEngineStart(Channel channel) {
+    EngineStart& start = engineStart(channel);
+    ++start.attempt;
+    if (std::exchange(start.loading, false)) {
+        clearStatus(StatusCause::packLoading);
+    }
 }
 
 void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
@@ -129,10 +169,13 @@ void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
             });
         }
     };
-    engine.onError = [weak](const std::string& message) {
+    const StatusCause cause =
+        channel == Channel::meeting ? StatusCause::meetingEngine : StatusCause::micPipeline;
+    engine.onError = [weak, cause](const std::string& message) {
         if (auto self = weak.lock()) {
-            self->onMain(
-                [message](SessionController& controller) { controller.setStatusMessage(message); });
+            self->onMain([cause, message](SessionController& controller) {
+                controller.showStatus(cause, message);
+            });
         }
     };
 }
@@ -160,30 +203,43 @@ void SessionController::beginSystemAudioCapture() {
     setStatusMessage(std::nullopt);
     syncAPIKeyHintState();
 
-    ChosenEngine chosen = chooseEngine(sourceLocaleID_);
-    activeMeetingEngineSlug_ = chosen.isPack ? kPackEngineSlug : kPlatformEngineSlug;
-    std::shared_ptr<OnDeviceASREngine> engine = std::move(chosen.engine);
-    wireEngine(*engine, Channel::meeting);
+    startMeetingEngine(&SessionController::meetingEngineReady);
+}
 
-    Status started = engine->start(sourceLocaleID_);
-    if (!started.ok()) {
-        if (!chosen.isPack) {
-            setStatusMessage(started.error().localizedDescription());
+void SessionController::startMeetingEngine(void (SessionController::*ready)(StartedEngine)) {
+    // The slug names the chosen engine from here on, also while the pack loads.
+    activeMeetingEngineSlug_ =
+        services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID_)
+            ? kPackEngineSlug
+            : kPlatformEngineSlug;
+    startEngine(Channel::meeting, sourceLocaleID_,
+                [ready](SessionController& self, StartedEngine started) {
+                    (self.*ready)(std::move(started));
+                });
+}
+
+void SessionController::meetingEngineReady(StartedEngine started) {
+    activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
+    if (!started.started.ok()) {
+        if (!started.isPack) {
+            showStatus(StatusCause::meetingEngine, started.started.error().localizedDescription());
             return;
         }
-        std::shared_ptr<OnDeviceASREngine> fallback = services_.engines->makePlatformEngine();
-        fallback->onTranscript = engine->onTranscript;
-        fallback->onError = engine->onError;
-        Status fallbackStarted = fallback->start(sourceLocaleID_);
+        engine = services_.engines->makePlatformEngine();
+        Status fallbackStarted = engine->start(sourceLocaleID_);
         if (!fallbackStarted.ok()) {
-            setStatusMessage(fallbackStarted.error().localizedDescription());
+            showStatus(StatusCause::meetingEngine, fallbackStarted.error().localizedDescription());
             return;
         }
         activeMeetingEngineSlug_ = kPlatformEngineSlug;
-        engine = std::move(fallback);
     }
+    wireEngine(*engine, Channel::meeting);
     meetingASR_ = engine;
+    startSystemTap(engine);
+}
 
+void SessionController::startSystemTap(const std::shared_ptr<OnDeviceASREngine>& engine) {
     auto tap = services_.makeTap();
     const std::uint64_t attempt = ++tapAttempt_;
     tap->setBufferCallback(meetingBufferCallback(engine));
@@ -284,7 +340,8 @@ void SessionController::stopSession() {
     if (auto ticker = std::exchange(sessionTicker_, nullptr)) {
         ticker->cancel();
     }
-    cancelTranslationTasks();
+    releaseTranslationTasks();
+    cancelEngineStart(Channel::meeting);
     if (auto tap = std::exchange(systemTap_, nullptr)) {
         tap->stop();
     }
@@ -313,7 +370,7 @@ void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
 }
 
 void SessionController::toggleSession() {
-    if (isRunning_) {
+    if (isRunning_ || meetingStart_.loading) {
         stopSession();
     } else {
         startSession();
@@ -335,16 +392,19 @@ void SessionController::restartMeetingASR() {
     if (meetingASR_) {
         meetingASR_->stop();
     }
-    ChosenEngine chosen = chooseEngine(sourceLocaleID_);
-    activeMeetingEngineSlug_ = chosen.isPack ? kPackEngineSlug : kPlatformEngineSlug;
-    wireEngine(*chosen.engine, Channel::meeting);
-    Status started = chosen.engine->start(sourceLocaleID_);
-    if (!started.ok()) {
+    startMeetingEngine(&SessionController::meetingEngineRestarted);
+}
+
+void SessionController::meetingEngineRestarted(StartedEngine started) {
+    activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    if (!started.started.ok()) {
         // The run and its recording go on without recognition until the next start.
-        setStatusMessage(started.error().localizedDescription());
+        showStatus(StatusCause::meetingEngine, started.started.error().localizedDescription());
         return;
     }
-    meetingASR_ = chosen.engine;
+    clearStatus(StatusCause::meetingEngine);
+    wireEngine(*started.engine, Channel::meeting);
+    meetingASR_ = std::move(started.engine);
     if (systemTap_) {
         systemTap_->setBufferCallback(meetingBufferCallback(meetingASR_));
     }
@@ -367,6 +427,9 @@ void SessionController::myMicChanged(bool enabled) {
     } else if (!enabled) {
         stopMicPipeline();
     }
+    if (!enabled) {
+        clearStatus(StatusCause::micPipeline);
+    }
 }
 
 void SessionController::requestMicPermission() {
@@ -387,7 +450,7 @@ void SessionController::requestMicPermission() {
                 self->restartMicASR();
             } else {
                 self->setMyMicEnabled(false);
-                self->setStatusMessage(std::string(kMicDeniedText));
+                self->showStatus(StatusCause::micPipeline, kMicDeniedText);
             }
         });
     });
@@ -395,12 +458,17 @@ void SessionController::requestMicPermission() {
 
 void SessionController::restartMicASR() {
     stopMicPipeline();
-    std::shared_ptr<OnDeviceASREngine> engine = chooseEngine(targetLocaleID_).engine;
-    wireEngine(*engine, Channel::mic);
+    startEngine(Channel::mic, targetLocaleID_, [](SessionController& self, StartedEngine started) {
+        self.micEngineReady(std::move(started));
+    });
+}
 
-    Status started = engine->start(targetLocaleID_);
+void SessionController::micEngineReady(StartedEngine started) {
+    std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
+    Status status = std::move(started.started);
     std::shared_ptr<MicSource> capture;
-    if (started.ok()) {
+    if (status.ok()) {
+        wireEngine(*engine, Channel::mic);
         capture = services_.makeMic();
         std::weak_ptr<OnDeviceASREngine> weakEngine = engine;
         // Microphone audio feeds the engine only; it is never recorded.
@@ -409,22 +477,26 @@ void SessionController::restartMicASR() {
                 target->appendAudio(buffer);
             }
         });
-        started = capture->start();
-        if (!started.ok()) {
+        status = capture->start();
+        if (!status.ok()) {
             // A started engine is stopped before it is dropped, so no decoding outlives it.
             engine->stop();
         }
     }
-    if (!started.ok()) {
-        setStatusMessage(kMicErrorPrefix + started.error().localizedDescription());
+    if (!status.ok()) {
+        // Switched off first, so that the text stays: turning My Mic off clears mic texts.
         setMyMicEnabled(false);
+        showStatus(StatusCause::micPipeline,
+                   kMicErrorPrefix + status.error().localizedDescription());
         return;
     }
+    clearStatus(StatusCause::micPipeline);
     micASR_ = std::move(engine);
     micCapture_ = std::move(capture);
 }
 
 void SessionController::stopMicPipeline() {
+    cancelEngineStart(Channel::mic);
     if (auto capture = std::exchange(micCapture_, nullptr)) {
         capture->stop();
     }

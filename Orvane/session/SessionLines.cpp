@@ -155,6 +155,7 @@ void SessionController::applyLiveSuccess(Channel channel, const LineTask& task,
                                          const std::string& translation) {
     if (channel == Channel::meeting) {
         setCurrentTranslated(translation);
+        translatedLine_ = task.text;
     } else {
         setMyMicPrompt(translation);
     }
@@ -181,10 +182,16 @@ void SessionController::applyLiveFailure(Channel channel, const LineTask& task,
             {{"provider_preset", TelemetryValue::string(task.providerSlug)},
              {"code", TelemetryValue::string(classifyTranslationError(error))}});
     }
+    // A line that arrives after the run ended (an engine's last final) leaves the text that
+    // says why the run ended, such as a lost sound server.
+    const bool keepStatus = !isRunning_ && statusMessage_ && !statusMessage_->empty() &&
+                            *statusMessage_ != kAPIKeyHintText;
     if (isMissingAPIKey(error)) {
         setNeedsAPIKeyHint(true);
-        setStatusMessage(std::string(kAPIKeyHintText));
-    } else {
+        if (!keepStatus) {
+            setStatusMessage(std::string(kAPIKeyHintText));
+        }
+    } else if (!keepStatus) {
         setStatusMessage(error.localizedDescription());
     }
 }
@@ -208,32 +215,64 @@ void SessionController::storeReadyFinals(Channel channel) {
     }
 }
 
-void SessionController::cancelTranslationTasks() {
+void SessionController::releaseTranslationTasks() {
     for (Channel channel : {Channel::meeting, Channel::mic}) {
         ChannelState& state = channelState(channel);
         if (auto task = std::exchange(state.current, nullptr)) {
-            task->cancelled = true;
-            if (task->request) {
-                task->request->cancel();
+            if (task->isFinal) {
+                // Its line still belongs in the transcript, with its own translation.
+                task->superseded = true;
+            } else {
+                cancel(*task);
             }
-            std::erase(state.pendingFinals, task);
         }
         storeReadyFinals(channel);
     }
 }
 
+void SessionController::dropTranslationTasks() {
+    for (Channel channel : {Channel::meeting, Channel::mic}) {
+        ChannelState& state = channelState(channel);
+        if (auto task = std::exchange(state.current, nullptr)) {
+            cancel(*task);
+        }
+        for (const auto& line : std::exchange(state.pendingFinals, {})) {
+            cancel(*line);
+        }
+    }
+}
+
+void SessionController::cancel(LineTask& task) {
+    task.cancelled = true;
+    if (task.request) {
+        task.request->cancel();
+    }
+}
+
+std::string SessionController::liveTranslation() const {
+    return !translatedLine_ || *translatedLine_ == currentOriginal_ ? currentTranslated_
+                                                                    : std::string();
+}
+
 void SessionController::flushLiveLine() {
     std::string live = trimWhiteSpace(currentOriginal_);
-    if (live.empty() || (!segments_.empty() && segments_.back().original() == live)) {
+    if (live.empty()) {
         return;
     }
-    // Queued behind the finals still waiting for their translation, so the transcript keeps
-    // the order in which the lines were heard; with none waiting it is stored at once.
+    // A final still waiting for its translation is the newest line of the transcript.
+    if (!meeting_.pendingFinals.empty()
+            ? trimWhiteSpace(meeting_.pendingFinals.back()->text) == live
+            : !segments_.empty() && segments_.back().original() == live) {
+        return;
+    }
+    // Queued behind the finals still waiting for their translation, so the transcript keeps the
+    // order in which the lines were heard; with none waiting it is stored at once. The
+    // translation showing may belong to an earlier line: then the line is stored without.
     auto line = std::make_shared<LineTask>();
     line->text = std::move(live);
     line->isFinal = true;
     line->resolved = true;
-    line->storedTranslation = currentTranslated_;
+    line->storedTranslation = liveTranslation();
     meeting_.pendingFinals.push_back(line);
     storeReadyFinals(Channel::meeting);
 }
