@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "Orvane/session/LineChannel.h"
 #include "Orvane/session/SessionDependencies.h"
 #include "Orvane/session/SessionProperty.h"
+#include "Orvane/session/SessionRun.h"
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
 #include "Orvane/session/options/SettingsTab.h"
@@ -28,6 +30,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/observe/Observers.h"
+#include "platform/observe/Published.h"
 
 namespace orvane {
 
@@ -65,7 +68,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // "Audio output changed (PulseAudio status 3). Click Start to reconnect."
     static std::string outputLostText(std::int32_t status);
 
-    static constexpr dispatch::Duration kPartialThrottle = std::chrono::milliseconds(550);
+    static constexpr dispatch::Duration kPartialThrottle = LineChannel::kPartialThrottle;
     static constexpr dispatch::Duration kAPIConfigDebounce = std::chrono::milliseconds(1200);
 
     // Reads the preferences without running any setter: nothing is written back and no event
@@ -80,76 +83,54 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // included, with the property's name.
     observe::Subscription subscribe(std::function<void(SessionProperty)> observer);
 
-    // Published state.
-    bool isRunning() const { return isRunning_; }
-    bool audioActive() const { return audioActive_; }
-    SettingsTab selectedSettingsTab() const { return selectedSettingsTab_; }
-    bool earbudVoiceEnabled() const { return earbudVoiceEnabled_; }
-    bool myMicEnabled() const { return myMicEnabled_; }
-    bool clickThrough() const { return clickThrough_; }
-    const std::string& sourceLocaleID() const { return sourceLocaleID_; }
-    const std::string& targetLocaleID() const { return targetLocaleID_; }
-    const TranslationConfig& translationConfig() const { return translationConfig_; }
-    double fontSize() const { return fontSize_; }
-    float speechRate() const { return speechRate_; }
-    bool telemetryEnabled() const { return telemetryEnabled_; }
-    const std::string& currentOriginal() const { return currentOriginal_; }
-    const std::string& currentTranslated() const { return currentTranslated_; }
-    const std::string& myMicOriginal() const { return myMicOriginal_; }
-    const std::string& myMicPrompt() const { return myMicPrompt_; }
-    // None and "" differ: an empty message still keeps the API-key hint from replacing it.
-    const std::optional<std::string>& statusMessage() const { return statusMessage_; }
-    bool needsAudioPermissionHint() const { return needsAudioPermissionHint_; }
-    bool needsAPIKeyHint() const { return needsAPIKeyHint_; }
-    const std::vector<TranscriptSegment>& segments() const { return segments_; }
-    double recordedAudioSeconds() const { return recordedAudioSeconds_; }
-    bool hasRecordedAudio() const { return hasRecordedAudio_; }
-
-    // Assignments. Each one notifies; those with side effects run them every time.
-    void setIsRunning(bool value);
-    void setAudioActive(bool value);
-    void setSelectedSettingsTab(SettingsTab value);
-    // Enables the voice (or stops it), notes the run's use and sends "feature_earbud_toggle".
-    void setEarbudVoiceEnabled(bool value);
-    void setMyMicEnabled(bool value);
-    // Calls onClickThroughChanged with the new value.
-    void setClickThrough(bool value);
-    // Store the language; while running, restart the engine that listens in it.
-    void setSourceLocaleID(std::string value);
-    void setTargetLocaleID(std::string value);
-    // Stores the configuration, refreshes the API-key hint and schedules "api_config_saved".
-    void setTranslationConfig(TranslationConfig value);
-    // Stored as given: callers clamp.
-    void setFontSize(double value);
-    // Stored and handed to the voice.
-    void setSpeechRate(float value);
-    // Handed to the telemetry client, which stores it.
-    void setTelemetryEnabled(bool value);
-    void setCurrentOriginal(std::string value);
-    void setCurrentTranslated(std::string value);
-    void setMyMicOriginal(std::string value);
-    void setMyMicPrompt(std::string value);
-    void setStatusMessage(std::optional<std::string> value);
-    void setNeedsAudioPermissionHint(bool value);
-    void setNeedsAPIKeyHint(bool value);
-    void setSegments(std::vector<TranscriptSegment> value);
-    void setRecordedAudioSeconds(double value);
-    void setHasRecordedAudio(bool value);
+    // Published state: a getter and a setter for each property of ORVANE_SESSION_PROPERTIES.
+    // Each assignment notifies, equal values included. Of the hand-written (CUSTOM) setters:
+    // - setEarbudVoiceEnabled enables the voice (or stops it), notes the run's use and sends
+    //   "feature_earbud_toggle";
+    // - setMyMicEnabled starts or stops the microphone pipeline of a run;
+    // - setClickThrough calls onClickThroughChanged with the new value;
+    // - setSourceLocaleID and setTargetLocaleID store the language and, while running, restart
+    //   the engine that listens in it;
+    // - setTranslationConfig stores the configuration, refreshes the API-key hint and schedules
+    //   "api_config_saved";
+    // - setFontSize stores the size as given (callers clamp); setSpeechRate stores the rate and
+    //   hands it to the voice; setTelemetryEnabled hands the switch to the telemetry client;
+    // - statusMessage: none and "" differ (an empty message still keeps the API-key hint from
+    //   replacing it).
+#define ORVANE_SESSION_PROPERTY_ACCESS(name, setter, type, kind) \
+    const type& name() const {                                   \
+        return name##_.get();                                    \
+    }                                                            \
+    void setter(type value);
+    ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_ACCESS)
+#undef ORVANE_SESSION_PROPERTY_ACCESS
 
     // Computed values.
-    const LanguageOption& sourceLanguage() const { return LanguageOption::find(sourceLocaleID_); }
-    const LanguageOption& targetLanguage() const { return LanguageOption::find(targetLocaleID_); }
+    const LanguageOption& sourceLanguage() const {
+        return LanguageOption::find(sourceLocaleID());
+    }
+    const LanguageOption& targetLanguage() const {
+        return LanguageOption::find(targetLocaleID());
+    }
     bool hasUsableTranslationConfig() const;
     std::string formattedRecordedAudioDuration() const;
     // When the transcript session began: construction or the last clearTranscript().
-    std::chrono::system_clock::time_point sessionStartedAt() const { return sessionStartedAt_; }
+    std::chrono::system_clock::time_point sessionStartedAt() const {
+        return sessionStartedAt_;
+    }
     // Meeting translations that failed during the current run.
-    std::int64_t sessionErrorCount() const { return sessionErrorCount_; }
+    std::int64_t sessionErrorCount() const {
+        return run_.errorCount;
+    }
 
     // The services the windows share with the controller: usage events and the preferences
     // store (where the floating bar keeps its frame).
-    const std::shared_ptr<Telemetry>& telemetry() const { return services_.telemetry; }
-    const std::shared_ptr<defaults::KeyValueStore>& defaults() const { return services_.defaults; }
+    const std::shared_ptr<Telemetry>& telemetry() const {
+        return services_.telemetry;
+    }
+    const std::shared_ptr<defaults::KeyValueStore>& defaults() const {
+        return services_.defaults;
+    }
 
     // Callback slots, filled by the application shell; an empty slot makes the call do nothing.
     std::function<void()> onOpenSettings;
@@ -173,9 +154,13 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void cleanupResources();
     // Which meeting engine the current (or last) run uses: kPackEngineSlug or
     // kPlatformEngineSlug.
-    const std::string& activeMeetingEngineSlug() const { return activeMeetingEngineSlug_; }
+    const std::string& activeMeetingEngineSlug() const {
+        return activeMeetingEngineSlug_;
+    }
     // A start is loading the model pack; the run begins (or falls back) when it is ready.
-    bool isLoadingSpeechModel() const { return meetingStart_.loading; }
+    bool isLoadingSpeechModel() const {
+        return meetingStart_.loading;
+    }
 
     // Commands.
     void swapLanguages();
@@ -213,20 +198,12 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 
   private:
     enum class Channel { meeting, mic };
-    struct LineTask;
-    struct ChannelState {
-        // The request whose result may still reach the live fields.
-        std::shared_ptr<LineTask> current;
-        // The last accepted update; none until the first (the distant past).
-        std::optional<dispatch::TimePoint> lastAcceptedAt;
-        // Final lines waiting for their translation, oldest first; stored in this order.
-        std::deque<std::shared_ptr<LineTask>> pendingFinals;
-    };
 
     explicit SessionController(SessionDependencies dependencies);
     void loadPreferences();
 
-    void notify(SessionProperty property);
+    // Every published value's change reaches subscribe()'s observers with its name.
+    void forwardChanges();
     void persistConfig();
     void syncAPIKeyHintState();
     void scheduleAPIConfigTelemetry();
@@ -284,19 +261,19 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // A run began at `startedAt`: its first-event flags, error counter and usage flags start over.
     void resetRunState(dispatch::TimePoint startedAt);
 
-    ChannelState& channelState(Channel channel);
+    LineChannel::Hooks lineHooks(Channel channel);
+    LineChannel& lines(Channel channel);
     void handleTranscript(Channel channel, const std::string& text, bool isFinal);
-    void translationFinished(Channel channel, const std::shared_ptr<LineTask>& task,
-                             Result<std::string> result);
-    void applyLiveSuccess(Channel channel, const LineTask& task, const std::string& translation);
-    void applyLiveFailure(Channel channel, const LineTask& task, const Error& error);
-    void storeReadyFinals(Channel channel);
+    void applyLiveSuccess(Channel channel, const LineChannel::Line& line,
+                          const std::string& translation);
+    void applyLiveFailure(Channel channel, const LineChannel::Line& line, const Error& error);
+    void storeFinal(Channel channel, const LineChannel::Line& line, const std::string& translation,
+                    bool translated);
     // At a stop: both channels' current partial requests are cancelled (their results change
     // nothing); final lines still complete, into the transcript only.
     void releaseTranslationTasks();
     // At a clear: every request is cancelled, final lines waiting for theirs included.
     void dropTranslationTasks();
-    static void cancel(LineTask& task);
     // currentTranslated when it translates the live meeting line (or was set from outside the
     // line handling), else "": the translation showing may still be an earlier line's.
     std::string liveTranslation() const;
@@ -305,40 +282,19 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 
     SessionDependencies services_;
     TranslationConfigStore configStore_;
+    // Each channel's lines on their way to the transcript.
+    LineChannel meetingLines_;
+    LineChannel micLines_;
     observe::Observers<SessionProperty> observers_;
+    std::vector<observe::Subscription> forwarding_;
 
-    bool isRunning_ = false;
-    bool audioActive_ = false;
-    SettingsTab selectedSettingsTab_ = SettingsTab::general;
-    bool earbudVoiceEnabled_ = false;
-    bool myMicEnabled_ = false;
-    bool clickThrough_ = false;
-    std::string sourceLocaleID_;
-    std::string targetLocaleID_;
-    TranslationConfig translationConfig_;
-    double fontSize_ = 0;
-    float speechRate_ = 0;
-    bool telemetryEnabled_ = true;
-    std::string currentOriginal_;
-    std::string currentTranslated_;
-    std::string myMicOriginal_;
-    std::string myMicPrompt_;
-    std::optional<std::string> statusMessage_;
-    bool needsAudioPermissionHint_ = false;
-    bool needsAPIKeyHint_ = false;
-    std::vector<TranscriptSegment> segments_;
-    double recordedAudioSeconds_ = 0;
-    bool hasRecordedAudio_ = false;
+#define ORVANE_SESSION_PROPERTY_VALUE(name, setter, type, kind) observe::Published<type> name##_;
+    ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_VALUE)
+#undef ORVANE_SESSION_PROPERTY_VALUE
 
     // Run state shared with the capture lifecycle.
     std::chrono::system_clock::time_point sessionStartedAt_;
-    std::optional<dispatch::TimePoint> activeRunStartedAt_;
-    bool sessionEmittedFirstSubtitle_ = false;
-    bool sessionEmittedFirstTranslation_ = false;
-    bool sessionUsedEarbud_ = false;
-    bool sessionUsedMyMic_ = false;
-    std::int64_t sessionErrorCount_ = 0;
-    std::int64_t sessionStartSegmentCount_ = 0;
+    SessionRun run_;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
     std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
     std::shared_ptr<AudioTap> systemTap_;
@@ -348,8 +304,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::shared_ptr<MicSource> micCapture_;
     std::shared_ptr<OnDeviceASREngine> micASR_;
     std::shared_ptr<dispatch::Timer> sessionTicker_;
-    ChannelState meeting_;
-    ChannelState mic_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;
     EngineStart meetingStart_;

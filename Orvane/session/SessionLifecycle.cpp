@@ -28,14 +28,6 @@ std::string speechStatusName(SpeechAuthorization status) {
     return "not_determined";
 }
 
-// A segment difference below zero (the transcript was cleared during the run) counts as none.
-std::string runSegmentsBucket(std::int64_t count) {
-    if (count <= 0) {
-        return "0";
-    }
-    return sessionSegmentsBucket(count);
-}
-
 TelemetryProps tapResult(const char* status) {
     return {{"status", TelemetryValue::string(status)}};
 }
@@ -83,7 +75,7 @@ void SessionController::startSession() {
         setStatusMessage(std::string(kNoSoundServerText));
         return;
     }
-    if (services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID_)) {
+    if (services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID())) {
         // The model pack needs no speech-recognition consent.
         beginSystemAudioCapture();
         return;
@@ -196,7 +188,7 @@ AudioBufferCallback SessionController::meetingBufferCallback(
 
 void SessionController::beginSystemAudioCapture() {
     stopSession();
-    if (segments_.empty() && !hasRecordedAudio_) {
+    if (segments().empty() && !hasRecordedAudio()) {
         sessionStartedAt_ = services_.wallClock();
     }
     setNeedsAudioPermissionHint(false);
@@ -209,10 +201,10 @@ void SessionController::beginSystemAudioCapture() {
 void SessionController::startMeetingEngine(void (SessionController::*ready)(StartedEngine)) {
     // The slug names the chosen engine from here on, also while the pack loads.
     activeMeetingEngineSlug_ =
-        services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID_)
+        services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID())
             ? kPackEngineSlug
             : kPlatformEngineSlug;
-    startEngine(Channel::meeting, sourceLocaleID_,
+    startEngine(Channel::meeting, sourceLocaleID(),
                 [ready](SessionController& self, StartedEngine started) {
                     (self.*ready)(std::move(started));
                 });
@@ -227,7 +219,7 @@ void SessionController::meetingEngineReady(StartedEngine started) {
             return;
         }
         engine = services_.engines->makePlatformEngine();
-        Status fallbackStarted = engine->start(sourceLocaleID_);
+        Status fallbackStarted = engine->start(sourceLocaleID());
         if (!fallbackStarted.ok()) {
             showStatus(StatusCause::meetingEngine, fallbackStarted.error().localizedDescription());
             return;
@@ -259,8 +251,8 @@ void SessionController::startSystemTap(const std::shared_ptr<OnDeviceASREngine>&
             self.setAudioActive(true);
             self.services_.telemetry->track(TelemetryEventName::permAudioTapResult,
                                             tapResult("recovered"));
-            if (self.statusMessage_ &&
-                self.statusMessage_->find(kSilentCapturePhrase) != std::string::npos) {
+            if (self.statusMessage() &&
+                self.statusMessage()->find(kSilentCapturePhrase) != std::string::npos) {
                 self.setStatusMessage(std::nullopt);
                 self.syncAPIKeyHintState();
             }
@@ -297,20 +289,15 @@ void SessionController::tapStarted(std::int32_t status) {
                                 {"src_lang", TelemetryValue::string(sourceLanguage().shortCode)},
                                 {"dst_lang", TelemetryValue::string(targetLanguage().shortCode)}});
     startSessionTicker();
-    if (myMicEnabled_) {
+    if (myMicEnabled()) {
         stopMicPipeline();
         requestMicPermission();
     }
 }
 
 void SessionController::resetRunState(dispatch::TimePoint startedAt) {
-    activeRunStartedAt_ = startedAt;
-    sessionEmittedFirstSubtitle_ = false;
-    sessionEmittedFirstTranslation_ = false;
-    sessionErrorCount_ = 0;
-    sessionStartSegmentCount_ = static_cast<std::int64_t>(segments_.size());
-    sessionUsedEarbud_ = earbudVoiceEnabled_;
-    sessionUsedMyMic_ = myMicEnabled_;
+    run_.begin(startedAt, static_cast<std::int64_t>(segments().size()), earbudVoiceEnabled(),
+               myMicEnabled());
 }
 
 void SessionController::startSessionTicker() {
@@ -321,7 +308,7 @@ void SessionController::startSessionTicker() {
     sessionTicker_ =
         dispatch::Timer::repeating(dispatch::mainQueue(), kTickerInterval, kTickerInterval, [weak] {
             auto self = weak.lock();
-            if (self && self->isRunning_) {
+            if (self && self->isRunning()) {
                 self->setRecordedAudioSeconds(self->services_.recorder->recordedDurationSeconds());
                 self->setHasRecordedAudio(self->services_.recorder->hasAudio());
             }
@@ -331,8 +318,8 @@ void SessionController::startSessionTicker() {
 // ---- Stop ------------------------------------------------------------------------------------
 
 void SessionController::stopSession() {
-    const bool wasRunning = isRunning_;
-    const std::optional<dispatch::TimePoint> runStart = std::exchange(activeRunStartedAt_, {});
+    const bool wasRunning = isRunning();
+    const std::optional<dispatch::TimePoint> runStart = std::exchange(run_.startedAt, {});
     flushLiveLine();
     if (wasRunning && runStart) {
         trackSessionEnd(*runStart);
@@ -358,19 +345,13 @@ void SessionController::stopSession() {
 }
 
 void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
-    const double seconds = std::chrono::duration<double>(dispatch::now() - runStart).count();
-    const auto added = static_cast<std::int64_t>(segments_.size()) - sessionStartSegmentCount_;
-    services_.telemetry->track(
-        TelemetryEventName::sessionEnd,
-        {{"duration_bucket", TelemetryValue::string(durationBucket(seconds))},
-         {"segments_bucket", TelemetryValue::string(runSegmentsBucket(added))},
-         {"earbud_used", TelemetryValue::boolean(sessionUsedEarbud_)},
-         {"mymic_used", TelemetryValue::boolean(sessionUsedMyMic_)},
-         {"error_count_bucket", TelemetryValue::string(errorCountBucket(sessionErrorCount_))}});
+    services_.telemetry->track(TelemetryEventName::sessionEnd,
+                               run_.endProperties(runStart, dispatch::now(),
+                                                  static_cast<std::int64_t>(segments().size())));
 }
 
 void SessionController::toggleSession() {
-    if (isRunning_ || meetingStart_.loading) {
+    if (isRunning() || meetingStart_.loading) {
         stopSession();
     } else {
         startSession();
@@ -386,7 +367,7 @@ void SessionController::cleanupResources() {
 // ---- Language changes ------------------------------------------------------------------------
 
 void SessionController::restartMeetingASR() {
-    if (!isRunning_) {
+    if (!isRunning()) {
         return;
     }
     if (meetingASR_) {
@@ -414,12 +395,12 @@ void SessionController::meetingEngineRestarted(StartedEngine started) {
 
 void SessionController::myMicChanged(bool enabled) {
     if (enabled) {
-        sessionUsedMyMic_ = true;
+        run_.usedMyMic = true;
     }
     services_.telemetry->track(TelemetryEventName::featureMymicToggle,
                                {{"enabled", TelemetryValue::boolean(enabled)},
-                                {"while_running", TelemetryValue::boolean(isRunning_)}});
-    if (isRunning_) {
+                                {"while_running", TelemetryValue::boolean(isRunning())}});
+    if (isRunning()) {
         stopMicPipeline();
         if (enabled) {
             requestMicPermission();
@@ -443,7 +424,7 @@ void SessionController::requestMicPermission() {
             self->services_.telemetry->track(
                 TelemetryEventName::permMicResult,
                 {{"status", TelemetryValue::string(granted ? "authorized" : "denied")}});
-            if (!self->myMicEnabled_ || !self->isRunning_) {
+            if (!self->myMicEnabled() || !self->isRunning()) {
                 return;
             }
             if (granted) {
@@ -458,7 +439,7 @@ void SessionController::requestMicPermission() {
 
 void SessionController::restartMicASR() {
     stopMicPipeline();
-    startEngine(Channel::mic, targetLocaleID_, [](SessionController& self, StartedEngine started) {
+    startEngine(Channel::mic, targetLocaleID(), [](SessionController& self, StartedEngine started) {
         self.micEngineReady(std::move(started));
     });
 }
