@@ -23,6 +23,8 @@ SessionController::SessionController(SessionDependencies dependencies)
       configStore_(services_.defaults, services_.keyring),
       meetingLines_(services_.translator, true, lineHooks(Channel::meeting)),
       micLines_(services_.translator, false, lineHooks(Channel::mic)),
+      meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
+      micEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
     forwardChanges();
@@ -96,7 +98,7 @@ void SessionController::setSourceLocaleID(std::string value) {
     (void)services_.defaults->setString(prefs::kSourceLocale, sourceLocaleID());
     if (isRunning()) {
         restartMeetingASR();
-    } else if (meetingStart_.loading) {
+    } else if (meetingEngines_.isLoading()) {
         startSession();  // the pack being loaded was for the old language
     } else {
         clearStatus(StatusCause::meetingEngine);  // a failed start spoke of the old language
@@ -147,6 +149,16 @@ void SessionController::setStatusMessage(std::optional<std::string> value) {
 void SessionController::showStatus(StatusCause cause, std::string text) {
     statusCause_ = cause;
     statusMessage_.set(std::move(text));
+}
+
+std::function<void(bool)> SessionController::packLoadingHook() {
+    return [this](bool loading) {
+        if (loading) {
+            showStatus(StatusCause::packLoading, kLoadingPackText);
+        } else {
+            clearStatus(StatusCause::packLoading);
+        }
+    };
 }
 
 void SessionController::clearStatus(StatusCause cause) {

@@ -22,6 +22,7 @@
 #include "Orvane/session/SessionDependencies.h"
 #include "Orvane/session/SessionProperty.h"
 #include "Orvane/session/SessionRun.h"
+#include "Orvane/session/SpeechEngineStarter.h"
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
 #include "Orvane/session/options/SettingsTab.h"
@@ -159,7 +160,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     }
     // A start is loading the model pack; the run begins (or falls back) when it is ready.
     bool isLoadingSpeechModel() const {
-        return meetingStart_.loading;
+        return meetingEngines_.isLoading();
     }
 
     // Commands.
@@ -225,25 +226,10 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Clears the status text if it is still the one `cause` showed.
     void clearStatus(StatusCause cause);
 
-    struct StartedEngine {
-        std::shared_ptr<OnDeviceASREngine> engine;
-        bool isPack = false;
-        Status started = success();
-    };
-    using EngineReady = std::function<void(SessionController&, StartedEngine)>;
-    // A channel's engine start; a newer attempt (or a cancel) makes an older one's result void.
-    struct EngineStart {
-        std::uint64_t attempt = 0;
-        bool loading = false;
-    };
-    EngineStart& engineStart(Channel channel);
-    // Starts the model-pack engine when the pack serves `localeIdentifier` and can be built
-    // (on the loader, showing kLoadingPackText meanwhile), else the platform engine at once.
-    // `ready` runs on the main queue unless the start was cancelled or replaced first; the engine
-    // of a void start is stopped.
-    void startEngine(Channel channel, const std::string& localeIdentifier, EngineReady ready);
-    void cancelEngineStart(Channel channel);
-    // startEngine() for the meeting in the source language, handing the result to `ready`.
+    using StartedEngine = SpeechEngineStarter::Started;
+    // Shows kLoadingPackText while a channel's pack loads.
+    std::function<void(bool)> packLoadingHook();
+    // Starts the meeting engine in the source language, handing the result to `ready`.
     void startMeetingEngine(void (SessionController::*ready)(StartedEngine));
     void meetingEngineReady(StartedEngine started);
     void meetingEngineRestarted(StartedEngine started);
@@ -285,6 +271,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Each channel's lines on their way to the transcript.
     LineChannel meetingLines_;
     LineChannel micLines_;
+    SpeechEngineStarter meetingEngines_;
+    SpeechEngineStarter micEngines_;
     observe::Observers<SessionProperty> observers_;
     std::vector<observe::Subscription> forwarding_;
 
@@ -306,8 +294,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;
-    EngineStart meetingStart_;
-    EngineStart micStart_;
     StatusCause statusCause_ = StatusCause::none;
 
     friend struct SessionControllerTestAccess;

@@ -99,59 +99,6 @@ void SessionController::startSession() {
     });
 }
 
-SessionController::EngineStart& SessionController::engineStart(Channel channel) {
-    return channel == Channel::meeting ? meetingStart_ : micStart_;
-}
-
-void SessionController::startEngine(Channel channel, const std::string& localeIdentifier,
-                                    EngineReady ready) {
-    EngineStart& start = engineStart(channel);
-    const std::uint64_t attempt = ++start.attempt;
-    const bool wasLoading = std::exchange(start.loading, false);
-    SpeechEngines& engines = *services_.engines;
-    if (engines.isPackReady() && engines.supports(localeIdentifier)) {
-        auto pack = engines.makePackEngine(kPackEngineThreads);
-        if (pack.ok()) {
-            start.loading = true;
-            showStatus(StatusCause::packLoading, kLoadingPackText);
-            std::shared_ptr<OnDeviceASREngine> engine = std::move(pack).value();
-            std::weak_ptr<SessionController> weak = weak_from_this();
-            engines.startPackEngine(
-                engine, localeIdentifier,
-                [weak, channel, attempt, engine, ready = std::move(ready)](Status started) {
-                    dispatch::mainQueue()->async(
-                        [weak, channel, attempt, engine, ready, started = std::move(started)] {
-                            auto self = weak.lock();
-                            EngineStart* current = self ? &self->engineStart(channel) : nullptr;
-                            if (!current || current->attempt != attempt || !current->loading) {
-                                engine->stop();  // nobody waits for it any more
-                                return;
-                            }
-                            current->loading = false;
-                            self->clearStatus(StatusCause::packLoading);
-                            ready(*self, StartedEngine{engine, true, started});
-                        });
-                });
-            return;
-        }
-        // The pack cannot be used: the platform engine takes over without a word.
-    }
-    if (wasLoading) {
-        clearStatus(StatusCause::packLoading);
-    }
-    std::shared_ptr<OnDeviceASREngine> engine = engines.makePlatformEngine();
-    Status started = engine->start(localeIdentifier);
-    ready(*this, StartedEngine{std::move(engine), false, std::move(started)});
-}
-
-void SessionController::cancelEngineStart(Channel channel) {
-    EngineStart& start = engineStart(channel);
-    ++start.attempt;
-    if (std::exchange(start.loading, false)) {
-        clearStatus(StatusCause::packLoading);
-    }
-}
-
 void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
     std::weak_ptr<SessionController> weak = weak_from_this();
     engine.onTranscript = [weak, channel](const std::string& text, bool isFinal) {
@@ -201,21 +148,18 @@ void SessionController::beginSystemAudioCapture() {
 void SessionController::startMeetingEngine(void (SessionController::*ready)(StartedEngine)) {
     // The slug names the chosen engine from here on, also while the pack loads.
     activeMeetingEngineSlug_ =
-        services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID())
-            ? kPackEngineSlug
-            : kPlatformEngineSlug;
-    startEngine(Channel::meeting, sourceLocaleID(),
-                [ready](SessionController& self, StartedEngine started) {
-                    (self.*ready)(std::move(started));
-                });
+        meetingEngines_.choosesPack(sourceLocaleID()) ? kPackEngineSlug : kPlatformEngineSlug;
+    meetingEngines_.start(sourceLocaleID(), [this, ready](StartedEngine started) {
+        (this->*ready)(std::move(started));
+    });
 }
 
 void SessionController::meetingEngineReady(StartedEngine started) {
     activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
     std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
-    if (!started.started.ok()) {
+    if (!started.status.ok()) {
         if (!started.isPack) {
-            showStatus(StatusCause::meetingEngine, started.started.error().localizedDescription());
+            showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
             return;
         }
         engine = services_.engines->makePlatformEngine();
@@ -328,7 +272,7 @@ void SessionController::stopSession() {
         ticker->cancel();
     }
     releaseTranslationTasks();
-    cancelEngineStart(Channel::meeting);
+    meetingEngines_.cancel();
     if (auto tap = std::exchange(systemTap_, nullptr)) {
         tap->stop();
     }
@@ -351,7 +295,7 @@ void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
 }
 
 void SessionController::toggleSession() {
-    if (isRunning() || meetingStart_.loading) {
+    if (isRunning() || meetingEngines_.isLoading()) {
         stopSession();
     } else {
         startSession();
@@ -378,9 +322,9 @@ void SessionController::restartMeetingASR() {
 
 void SessionController::meetingEngineRestarted(StartedEngine started) {
     activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
-    if (!started.started.ok()) {
+    if (!started.status.ok()) {
         // The run and its recording go on without recognition until the next start.
-        showStatus(StatusCause::meetingEngine, started.started.error().localizedDescription());
+        showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
         return;
     }
     clearStatus(StatusCause::meetingEngine);
@@ -439,14 +383,13 @@ void SessionController::requestMicPermission() {
 
 void SessionController::restartMicASR() {
     stopMicPipeline();
-    startEngine(Channel::mic, targetLocaleID(), [](SessionController& self, StartedEngine started) {
-        self.micEngineReady(std::move(started));
-    });
+    micEngines_.start(targetLocaleID(),
+                      [this](StartedEngine started) { micEngineReady(std::move(started)); });
 }
 
 void SessionController::micEngineReady(StartedEngine started) {
     std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
-    Status status = std::move(started.started);
+    Status status = std::move(started.status);
     std::shared_ptr<MicSource> capture;
     if (status.ok()) {
         wireEngine(*engine, Channel::mic);
@@ -477,7 +420,7 @@ void SessionController::micEngineReady(StartedEngine started) {
 }
 
 void SessionController::stopMicPipeline() {
-    cancelEngineStart(Channel::mic);
+    micEngines_.cancel();
     if (auto capture = std::exchange(micCapture_, nullptr)) {
         capture->stop();
     }
