@@ -24,7 +24,7 @@ SessionController::SessionController(SessionDependencies dependencies)
       meetingLines_(services_.translator, true, lineHooks(Channel::meeting)),
       micLines_(services_.translator, false, lineHooks(Channel::mic)),
       meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
-      micEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
+      mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
     forwardChanges();

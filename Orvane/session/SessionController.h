@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Orvane/session/LineChannel.h"
+#include "Orvane/session/MicPipeline.h"
 #include "Orvane/session/SessionDependencies.h"
 #include "Orvane/session/SessionProperty.h"
 #include "Orvane/session/SessionRun.h"
@@ -233,7 +234,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void startMeetingEngine(void (SessionController::*ready)(StartedEngine));
     void meetingEngineReady(StartedEngine started);
     void meetingEngineRestarted(StartedEngine started);
-    void micEngineReady(StartedEngine started);
+    MicPipeline::Hooks micHooks();
     void startSystemTap(const std::shared_ptr<OnDeviceASREngine>& engine);
     // Results and errors of `engine` reach `channel` on the main queue.
     void wireEngine(OnDeviceASREngine& engine, Channel channel);
@@ -272,7 +273,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     LineChannel meetingLines_;
     LineChannel micLines_;
     SpeechEngineStarter meetingEngines_;
-    SpeechEngineStarter micEngines_;
+    MicPipeline mic_;
     observe::Observers<SessionProperty> observers_;
     std::vector<observe::Subscription> forwarding_;
 
@@ -289,8 +290,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Counts tap attempts, so that a replaced or stopped tap's late callbacks are told apart.
     std::uint64_t tapAttempt_ = 0;
     std::shared_ptr<OnDeviceASREngine> meetingASR_;
-    std::shared_ptr<MicSource> micCapture_;
-    std::shared_ptr<OnDeviceASREngine> micASR_;
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;

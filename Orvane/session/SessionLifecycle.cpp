@@ -382,51 +382,23 @@ void SessionController::requestMicPermission() {
 }
 
 void SessionController::restartMicASR() {
-    stopMicPipeline();
-    micEngines_.start(targetLocaleID(),
-                      [this](StartedEngine started) { micEngineReady(std::move(started)); });
+    mic_.start(targetLocaleID());
 }
 
-void SessionController::micEngineReady(StartedEngine started) {
-    std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
-    Status status = std::move(started.status);
-    std::shared_ptr<MicSource> capture;
-    if (status.ok()) {
-        wireEngine(*engine, Channel::mic);
-        capture = services_.makeMic();
-        std::weak_ptr<OnDeviceASREngine> weakEngine = engine;
-        // Microphone audio feeds the engine only; it is never recorded.
-        capture->setBufferCallback([weakEngine](const std::shared_ptr<audio::PcmBuffer>& buffer) {
-            if (auto target = weakEngine.lock()) {
-                target->appendAudio(buffer);
-            }
-        });
-        status = capture->start();
-        if (!status.ok()) {
-            // A started engine is stopped before it is dropped, so no decoding outlives it.
-            engine->stop();
-        }
-    }
-    if (!status.ok()) {
-        // Switched off first, so that the text stays: turning My Mic off clears mic texts.
-        setMyMicEnabled(false);
-        showStatus(StatusCause::micPipeline,
-                   kMicErrorPrefix + status.error().localizedDescription());
-        return;
-    }
-    clearStatus(StatusCause::micPipeline);
-    micASR_ = std::move(engine);
-    micCapture_ = std::move(capture);
+MicPipeline::Hooks SessionController::micHooks() {
+    return MicPipeline::Hooks{
+        [this](OnDeviceASREngine& engine) { wireEngine(engine, Channel::mic); },
+        [this] { clearStatus(StatusCause::micPipeline); },
+        [this](const Error& error) {
+            // Switched off first, so that the text stays: turning My Mic off clears mic texts.
+            setMyMicEnabled(false);
+            showStatus(StatusCause::micPipeline, kMicErrorPrefix + error.localizedDescription());
+        },
+    };
 }
 
 void SessionController::stopMicPipeline() {
-    micEngines_.cancel();
-    if (auto capture = std::exchange(micCapture_, nullptr)) {
-        capture->stop();
-    }
-    if (auto engine = std::exchange(micASR_, nullptr)) {
-        engine->stop();
-    }
+    mic_.stop();
 }
 
 }  // namespace orvane
