@@ -25,6 +25,7 @@ SessionController::SessionController(SessionDependencies dependencies)
       micLines_(services_.translator, false, lineHooks(Channel::mic)),
       meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
       mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
+      capture_(services_.makeTap, services_.recorder, captureHooks()),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
     forwardChanges();

@@ -24,6 +24,7 @@
 #include "Orvane/session/SessionProperty.h"
 #include "Orvane/session/SessionRun.h"
 #include "Orvane/session/SpeechEngineStarter.h"
+#include "Orvane/session/SystemCapture.h"
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
 #include "Orvane/session/options/SettingsTab.h"
@@ -235,16 +236,11 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void meetingEngineReady(StartedEngine started);
     void meetingEngineRestarted(StartedEngine started);
     MicPipeline::Hooks micHooks();
-    void startSystemTap(const std::shared_ptr<OnDeviceASREngine>& engine);
+    SystemCapture::Hooks captureHooks();
     // Results and errors of `engine` reach `channel` on the main queue.
     void wireEngine(OnDeviceASREngine& engine, Channel channel);
-    // Feeds each tap buffer to `engine` and the recorder, both held weakly.
-    AudioBufferCallback meetingBufferCallback(const std::shared_ptr<OnDeviceASREngine>& engine);
     // Runs `body` on the main queue with the controller, unless the controller is gone.
     void onMain(std::function<void(SessionController&)> body);
-    // As onMain, and only while `tapAttempt` is the tap of the current attempt.
-    static void forTap(const std::weak_ptr<SessionController>& weak, std::uint64_t tapAttempt,
-                       std::function<void(SessionController&)> body);
     // A run began at `startedAt`: its first-event flags, error counter and usage flags start over.
     void resetRunState(dispatch::TimePoint startedAt);
 
@@ -274,6 +270,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     LineChannel micLines_;
     SpeechEngineStarter meetingEngines_;
     MicPipeline mic_;
+    SystemCapture capture_;
     observe::Observers<SessionProperty> observers_;
     std::vector<observe::Subscription> forwarding_;
 
@@ -286,10 +283,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     SessionRun run_;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
     std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
-    std::shared_ptr<AudioTap> systemTap_;
-    // Counts tap attempts, so that a replaced or stopped tap's late callbacks are told apart.
-    std::uint64_t tapAttempt_ = 0;
-    std::shared_ptr<OnDeviceASREngine> meetingASR_;
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;

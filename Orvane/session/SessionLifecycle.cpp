@@ -53,21 +53,6 @@ void SessionController::onMain(std::function<void(SessionController&)> body) {
     });
 }
 
-void SessionController::forTap(const std::weak_ptr<SessionController>& weak,
-                               std::uint64_t tapAttempt,
-                               std::function<void(SessionController&)> body) {
-    auto controller = weak.lock();
-    if (!controller) {
-        return;
-    }
-    controller->onMain([tapAttempt, body = std::move(body)](SessionController& self) {
-        // A tap that was stopped or replaced since speaks for no run.
-        if (self.systemTap_ && self.tapAttempt_ == tapAttempt) {
-            body(self);
-        }
-    });
-}
-
 // ---- Start -----------------------------------------------------------------------------------
 
 void SessionController::startSession() {
@@ -119,20 +104,6 @@ void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
     };
 }
 
-AudioBufferCallback SessionController::meetingBufferCallback(
-    const std::shared_ptr<OnDeviceASREngine>& engine) {
-    std::weak_ptr<OnDeviceASREngine> weakEngine = engine;
-    std::weak_ptr<Recorder> weakRecorder = services_.recorder;
-    return [weakEngine, weakRecorder](const std::shared_ptr<audio::PcmBuffer>& buffer) {
-        if (auto target = weakEngine.lock()) {
-            target->appendAudio(buffer);
-        }
-        if (auto recorder = weakRecorder.lock()) {
-            recorder->append(*buffer);
-        }
-    };
-}
-
 void SessionController::beginSystemAudioCapture() {
     stopSession();
     if (segments().empty() && !hasRecordedAudio()) {
@@ -171,48 +142,34 @@ void SessionController::meetingEngineReady(StartedEngine started) {
         activeMeetingEngineSlug_ = kPlatformEngineSlug;
     }
     wireEngine(*engine, Channel::meeting);
-    meetingASR_ = engine;
-    startSystemTap(engine);
+    capture_.start(std::move(engine));
 }
 
-void SessionController::startSystemTap(const std::shared_ptr<OnDeviceASREngine>& engine) {
-    auto tap = services_.makeTap();
-    const std::uint64_t attempt = ++tapAttempt_;
-    tap->setBufferCallback(meetingBufferCallback(engine));
-    AudioTap::StatusCallbacks callbacks;
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    callbacks.onSilentPermissionHint = [weak, attempt] {
-        forTap(weak, attempt, [](SessionController& self) {
-            self.setNeedsAudioPermissionHint(true);
-            self.setStatusMessage(std::string(kSilentCaptureText));
-            self.services_.telemetry->track(TelemetryEventName::permAudioTapResult,
-                                            tapResult("silent_hint"));
-        });
-    };
-    callbacks.onSoundRecovered = [weak, attempt] {
-        forTap(weak, attempt, [](SessionController& self) {
-            self.setNeedsAudioPermissionHint(false);
-            self.setAudioActive(true);
-            self.services_.telemetry->track(TelemetryEventName::permAudioTapResult,
-                                            tapResult("recovered"));
-            if (self.statusMessage() &&
-                self.statusMessage()->find(kSilentCapturePhrase) != std::string::npos) {
-                self.setStatusMessage(std::nullopt);
-                self.syncAPIKeyHintState();
+SystemCapture::Hooks SessionController::captureHooks() {
+    return SystemCapture::Hooks{
+        [this](AudioTap::Status status) { tapStarted(status); },
+        [this] {
+            setNeedsAudioPermissionHint(true);
+            setStatusMessage(std::string(kSilentCaptureText));
+            services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                       tapResult("silent_hint"));
+        },
+        [this] {
+            setNeedsAudioPermissionHint(false);
+            setAudioActive(true);
+            services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                       tapResult("recovered"));
+            if (statusMessage() &&
+                statusMessage()->find(kSilentCapturePhrase) != std::string::npos) {
+                setStatusMessage(std::nullopt);
+                syncAPIKeyHintState();
             }
-        });
+        },
+        [this](AudioTap::Status status) {
+            setStatusMessage(outputLostText(status));
+            stopSession();
+        },
     };
-    callbacks.onLost = [weak, attempt](AudioTap::Status status) {
-        forTap(weak, attempt, [status](SessionController& self) {
-            self.setStatusMessage(outputLostText(status));
-            self.stopSession();
-        });
-    };
-    tap->setStatusCallbacks(std::move(callbacks));
-    systemTap_ = tap;
-    tap->start([weak, attempt](AudioTap::Status status) {
-        forTap(weak, attempt, [status](SessionController& self) { self.tapStarted(status); });
-    });
 }
 
 void SessionController::tapStarted(std::int32_t status) {
@@ -273,12 +230,7 @@ void SessionController::stopSession() {
     }
     releaseTranslationTasks();
     meetingEngines_.cancel();
-    if (auto tap = std::exchange(systemTap_, nullptr)) {
-        tap->stop();
-    }
-    if (auto engine = std::exchange(meetingASR_, nullptr)) {
-        engine->stop();
-    }
+    capture_.stop();
     services_.recorder->stopRecording();
     stopMicPipeline();
     services_.voice->stop();
@@ -314,9 +266,7 @@ void SessionController::restartMeetingASR() {
     if (!isRunning()) {
         return;
     }
-    if (meetingASR_) {
-        meetingASR_->stop();
-    }
+    capture_.stopEngine();
     startMeetingEngine(&SessionController::meetingEngineRestarted);
 }
 
@@ -329,10 +279,7 @@ void SessionController::meetingEngineRestarted(StartedEngine started) {
     }
     clearStatus(StatusCause::meetingEngine);
     wireEngine(*started.engine, Channel::meeting);
-    meetingASR_ = std::move(started.engine);
-    if (systemTap_) {
-        systemTap_->setBufferCallback(meetingBufferCallback(meetingASR_));
-    }
+    capture_.replaceEngine(std::move(started.engine));
 }
 
 // ---- My Mic ----------------------------------------------------------------------------------
