@@ -26,6 +26,7 @@ SessionController::SessionController(SessionDependencies dependencies)
       meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
       mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
       capture_(services_.makeTap, services_.recorder, captureHooks()),
+      configSaved_(services_.telemetry),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
     forwardChanges();
@@ -200,30 +201,7 @@ void SessionController::syncAPIKeyHintState() {
 }
 
 void SessionController::scheduleAPIConfigTelemetry() {
-    if (apiConfigDebounceTask_) {
-        apiConfigDebounceTask_->cancel();
-    }
-    if (!hasUsableTranslationConfig()) {
-        return;
-    }
-    const TranslationConfig saved = translationConfig();
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    apiConfigDebounceTask_ =
-        dispatch::Timer::oneShot(dispatch::mainQueue(), kAPIConfigDebounce, [weak, saved] {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            const std::string slug = providerPresetSlug(saved.endpointURL);
-            const bool anthropic =
-                saved.wireFormat == TranslationConfig::WireFormat::anthropicMessages;
-            self->services_.telemetry->track(
-                TelemetryEventName::apiConfigSaved,
-                {{"provider_preset", TelemetryValue::string(slug)},
-                 {"wire_format",
-                  TelemetryValue::string(anthropic ? "anthropicMessages" : "openAICompatible")},
-                 {"is_local", TelemetryValue::boolean(slug == "ollama")}});
-        });
+    configSaved_.edited(translationConfig(), hasUsableTranslationConfig());
 }
 
 // ---- Commands ------------------------------------------------------------------------------

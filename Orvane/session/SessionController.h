@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Orvane/session/ConfigSavedEvent.h"
 #include "Orvane/session/LineChannel.h"
 #include "Orvane/session/MicPipeline.h"
 #include "Orvane/session/SessionDependencies.h"
@@ -72,7 +73,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static std::string outputLostText(std::int32_t status);
 
     static constexpr dispatch::Duration kPartialThrottle = LineChannel::kPartialThrottle;
-    static constexpr dispatch::Duration kAPIConfigDebounce = std::chrono::milliseconds(1200);
+    static constexpr dispatch::Duration kAPIConfigDebounce = ConfigSavedEvent::kDelay;
 
     // Reads the preferences without running any setter: nothing is written back and no event
     // is sent. Precondition: every service in `dependencies` is set (the keyring may be null).
@@ -271,6 +272,7 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     SpeechEngineStarter meetingEngines_;
     MicPipeline mic_;
     SystemCapture capture_;
+    ConfigSavedEvent configSaved_;
     observe::Observers<SessionProperty> observers_;
     std::vector<observe::Subscription> forwarding_;
 
@@ -282,7 +284,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::chrono::system_clock::time_point sessionStartedAt_;
     SessionRun run_;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
-    std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;
