@@ -5,6 +5,10 @@
 // arrive through handleMeetingTranscript/handleMicTranscript and leave as live text, translations,
 // transcript segments, speech and usage events.
 //
+// A façade over parts with state of their own: a LineChannel per channel, a SpeechEngineStarter
+// for the meeting, the MicPipeline, the SystemCapture, the run's figures (SessionRun) and the
+// settings-saved event; the published values come from ORVANE_SESSION_PROPERTIES.
+//
 // Main queue only: every member, notification and callback runs there. Owned through
 // std::shared_ptr (create()); everything it posts or hands to a service holds it weakly.
 

@@ -1,5 +1,5 @@
-// SessionController: the road of one recognised line, from the live text through its
-// translation to the transcript, the earbud voice and the usage events.
+// SessionController, its recognised lines: what each channel's LineChannel reports becomes live
+// text, hints, transcript segments, speech and usage events.
 
 #include <algorithm>
 

@@ -1,8 +1,6 @@
-// SessionController: the capture run, from the start of the system-audio tap to the stop, with
-// the meeting engine, the recorder, the My Mic pipeline and the run's usage events.
-//
-// Everything here runs on the main queue. Only the two buffer callbacks run on the capture
-// threads; they hold the engine and the recorder weakly and read no controller state.
+// SessionController, its capture runs: from the start to the stop, what the engine starter, the
+// system capture and the My Mic pipeline report becomes published state, status texts and the
+// run's usage events. Main queue only.
 
 #include <cstdlib>
 
