@@ -180,6 +180,7 @@ EngineBenchSummary decodePack(const json& object, Reader& outer) {
         summary.available = read.boolean("available");
         summary.versionInfo = read.string("versionInfo");
         summary.coldInitMs = read.number("coldInitMs");
+        summary.packCheckMs = read.optionalNumber("packCheckMs");
         summary.peakRssMB = read.number("peakRssMB");
         summary.clips = readArray<ClipSummary>(read, "clips", decodeSummary);
         return summary;
@@ -260,6 +261,9 @@ Result<std::string> BenchmarkOutput::toJson() const {
                 {"peakRssMB", number("peakRssMB", packA->peakRssMB)},
                 {"clips", encodeSummaries(packA->clips)},
             };
+            if (packA->packCheckMs) {
+                document["packA"]["packCheckMs"] = number("packCheckMs", *packA->packCheckMs);
+            }
         }
         // Recognizer output may hold broken UTF-8; it is replaced rather than failing the report.
         return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

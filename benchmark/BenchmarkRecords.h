@@ -78,6 +78,8 @@ struct EngineBenchSummary {
     double coldInitMs = 0;
     double peakRssMB = 0;
     std::vector<ClipSummary> clips;
+    // The pack-check helper's trial before the load; none in reports that predate it.
+    std::optional<double> packCheckMs;
 };
 
 struct CorePipelineBench {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "benchmark/BenchmarkArguments.h"
 #include "benchmark/BenchmarkMetrics.h"
@@ -44,24 +46,41 @@ Status writeReport(const std::string& path, const std::string& text) {
 
 struct PackRun {
     std::unique_ptr<PackTranscriber> engine;
+    double packCheckMs = 0;
     double coldInitMs = 0;
 };
+
+// Runs `step` and gives its wall time in milliseconds, or none when it failed.
+std::optional<double> timed(const std::function<Status()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!step().ok()) {
+        return std::nullopt;
+    }
+    return roundTo(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        1);
+}
 
 std::optional<PackRun> preparePack(const BenchmarkEnvironment& environment, double startRss,
                                    double& peakRss, double& packPeakRss) {
     if (!environment.isPackReady || !environment.isPackReady() || !environment.makePackEngine) {
         return std::nullopt;
     }
-    auto start = std::chrono::steady_clock::now();
     auto engine = environment.makePackEngine();
     if (!engine.ok()) {
         return std::nullopt;  // the benchmark goes on with the system recognizer alone
     }
     PackRun run;
     run.engine = std::move(engine.value());
-    run.coldInitMs = roundTo(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-        1);
+    // The helper's trial is timed apart, so coldInitMs is the recognizer's own load.
+    const std::optional<double> checkMs = timed([&] { return run.engine->checkPack(); });
+    const std::optional<double> loadMs =
+        checkMs ? timed([&] { return run.engine->load(); }) : std::nullopt;
+    if (!loadMs) {
+        return std::nullopt;
+    }
+    run.packCheckMs = *checkMs;
+    run.coldInitMs = *loadMs;
     double reading = BenchmarkMetrics::currentRSSMB();
     packPeakRss = std::max(startRss, reading);
     peakRss = std::max(peakRss, packPeakRss);
@@ -148,6 +167,7 @@ int BenchmarkRunner::run(const std::vector<std::string>& args,
         summary.available = true;
         summary.versionInfo = environment.packVersionInfo ? environment.packVersionInfo() : "";
         summary.coldInitMs = pack->coldInitMs;
+        summary.packCheckMs = pack->packCheckMs;
         summary.peakRssMB = roundTo(packPeakRss, 1);
         summary.clips = summarizeClips(clips, packResults);
         pack->engine->stop();

@@ -27,6 +27,10 @@ struct PackTranscription {
 class PackTranscriber {
   public:
     virtual ~PackTranscriber() = default;
+    // Tries the pack in the pack-check helper, timed apart from the load.
+    virtual Status checkPack() { return success(); }
+    // Loads the recognizer and the detector: the cold initialisation.
+    virtual Status load() { return success(); }
     virtual Result<PackTranscription> transcribeFile(const std::filesystem::path& file,
                                                      const std::string& localeIdentifier) = 0;
     virtual void stop() = 0;
@@ -35,7 +39,7 @@ class PackTranscriber {
 // What the runner measures, so tests can swap in failing parts.
 struct BenchmarkEnvironment {
     std::function<bool()> isPackReady;
-    // Creates the engine with the installed pack and prepares it for batch work.
+    // Creates the engine with the installed pack; the runner then checks and loads it.
     std::function<Result<std::unique_ptr<PackTranscriber>>()> makePackEngine;
     std::function<std::string()> packVersionInfo;
     std::function<CorePipelineBench(std::int64_t runs, double startRss, double& peakRss)>

@@ -10,6 +10,9 @@
 namespace orvane::benchmark {
 namespace {
 
+// File recognition lets the recognizer find the language of each clip.
+constexpr const char* kBatchLanguage = "auto";
+
 class SherpaPackTranscriber final : public PackTranscriber {
   public:
     explicit SherpaPackTranscriber(std::shared_ptr<SherpaOnnxASREngine> engine)
@@ -25,6 +28,8 @@ class SherpaPackTranscriber final : public PackTranscriber {
                                  result.value().wallMs};
     }
 
+    Status checkPack() override { return engine_->checkPack(kBatchLanguage); }
+    Status load() override { return engine_->prepareForBatch(kBatchLanguage); }
     void stop() override { engine_->stop(); }
 
   private:
@@ -45,9 +50,6 @@ BenchmarkEnvironment BenchmarkEnvironment::standard() {
         auto engine = SherpaOnnxASREngine::create(std::nullopt, 4);
         if (!engine.ok()) {
             return engine.error();
-        }
-        if (auto prepared = engine.value()->prepareForBatch("auto"); !prepared.ok()) {
-            return prepared.error();
         }
         return std::unique_ptr<PackTranscriber>(new SherpaPackTranscriber(engine.value()));
     };

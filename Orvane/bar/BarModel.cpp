@@ -58,7 +58,10 @@ std::optional<TrayContent> trayContent(const BarSnapshot& s) {
 }
 
 Banner bannerFor(const BarSnapshot& s) {
-    if (s.needsAPIKeyHint) {
+    // Any other message (a lost sound server, a failed start) says something the missing key
+    // does not, so it shows in place of the key banner until it goes.
+    if (s.needsAPIKeyHint &&
+        (s.statusMessage.empty() || s.statusMessage == SessionController::kAPIKeyHintText)) {
         return Banner::missingKey;
     }
     if (!s.statusMessage.empty()) {

@@ -21,188 +21,175 @@ std::shared_ptr<SessionController> SessionController::create(SessionDependencies
 SessionController::SessionController(SessionDependencies dependencies)
     : services_(std::move(dependencies)),
       configStore_(services_.defaults, services_.keyring),
+      meetingLines_(services_.translator, true, lineHooks(Channel::meeting)),
+      micLines_(services_.translator, false, lineHooks(Channel::mic)),
+      meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
+      mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
+      capture_(services_.makeTap, services_.recorder, captureHooks()),
+      configSaved_(services_.telemetry),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
-    services_.voice->setRate(speechRate_);
+    forwardChanges();
+    services_.voice->setRate(speechRate());
     syncAPIKeyHintState();
 }
 
 void SessionController::loadPreferences() {
     const defaults::KeyValueStore& store = *services_.defaults;
-    sourceLocaleID_ = prefs::loadSourceLocale(store);
-    targetLocaleID_ = prefs::loadTargetLocale(store);
-    fontSize_ = prefs::loadFontSize(store);
-    speechRate_ = prefs::loadSpeechRate(store);
-    telemetryEnabled_ = prefs::loadTelemetryEnabled(store);
-    translationConfig_ = configStore_.load().value_or(prefs::defaultTranslationConfig());
+    sourceLocaleID_.initialize(prefs::loadSourceLocale(store));
+    targetLocaleID_.initialize(prefs::loadTargetLocale(store));
+    fontSize_.initialize(prefs::loadFontSize(store));
+    speechRate_.initialize(prefs::loadSpeechRate(store));
+    telemetryEnabled_.initialize(prefs::loadTelemetryEnabled(store));
+    translationConfig_.initialize(configStore_.load().value_or(prefs::defaultTranslationConfig()));
+}
+
+void SessionController::forwardChanges() {
+#define ORVANE_SESSION_PROPERTY_FORWARD(name, setter, type, kind) \
+    forwarding_.push_back(                                        \
+        name##_.subscribe([this](const type&) { observers_.notify(SessionProperty::name); }));
+    ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_FORWARD)
+#undef ORVANE_SESSION_PROPERTY_FORWARD
 }
 
 observe::Subscription SessionController::subscribe(std::function<void(SessionProperty)> observer) {
     return observers_.subscribe(std::move(observer));
 }
 
-void SessionController::notify(SessionProperty property) {
-    observers_.notify(property);
-}
-
 // ---- Assignments ---------------------------------------------------------------------------
 
-void SessionController::setIsRunning(bool value) {
-    isRunning_ = value;
-    notify(SessionProperty::isRunning);
-}
-
-void SessionController::setAudioActive(bool value) {
-    audioActive_ = value;
-    notify(SessionProperty::audioActive);
-}
-
-void SessionController::setSelectedSettingsTab(SettingsTab value) {
-    selectedSettingsTab_ = value;
-    notify(SessionProperty::selectedSettingsTab);
-}
+#define ORVANE_SETTER_PLAIN(name, setter, type)  \
+    void SessionController::setter(type value) { \
+        name##_.set(std::move(value));           \
+    }
+#define ORVANE_SETTER_CUSTOM(name, setter, type)
+#define ORVANE_SESSION_PROPERTY_SETTER(name, setter, type, kind) \
+    ORVANE_SETTER_##kind(name, setter, type)
+ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_SETTER)
+#undef ORVANE_SESSION_PROPERTY_SETTER
+#undef ORVANE_SETTER_CUSTOM
+#undef ORVANE_SETTER_PLAIN
 
 void SessionController::setEarbudVoiceEnabled(bool value) {
-    earbudVoiceEnabled_ = value;
-    notify(SessionProperty::earbudVoiceEnabled);
+    earbudVoiceEnabled_.set(value);
     services_.voice->setEnabled(value);
     if (!value) {
         services_.voice->stop();
     } else {
-        sessionUsedEarbud_ = true;
+        run_.usedEarbud = true;
     }
     services_.telemetry->track(TelemetryEventName::featureEarbudToggle,
                                {{"enabled", TelemetryValue::boolean(value)},
-                                {"while_running", TelemetryValue::boolean(isRunning_)}});
+                                {"while_running", TelemetryValue::boolean(isRunning())}});
 }
 
 void SessionController::setMyMicEnabled(bool value) {
-    myMicEnabled_ = value;
-    notify(SessionProperty::myMicEnabled);
+    myMicEnabled_.set(value);
     myMicChanged(value);
 }
 
 void SessionController::setClickThrough(bool value) {
-    clickThrough_ = value;
-    notify(SessionProperty::clickThrough);
+    clickThrough_.set(value);
     if (onClickThroughChanged) {
         onClickThroughChanged(value);
     }
 }
 
 void SessionController::setSourceLocaleID(std::string value) {
-    sourceLocaleID_ = std::move(value);
-    notify(SessionProperty::sourceLocaleID);
-    (void)services_.defaults->setString(prefs::kSourceLocale, sourceLocaleID_);
-    if (isRunning_) {
+    sourceLocaleID_.set(std::move(value));
+    (void)services_.defaults->setString(prefs::kSourceLocale, sourceLocaleID());
+    if (isRunning()) {
         restartMeetingASR();
+    } else if (meetingEngines_.isLoading()) {
+        startSession();  // the pack being loaded was for the old language
+    } else {
+        clearStatus(StatusCause::meetingEngine);  // a failed start spoke of the old language
     }
 }
 
 void SessionController::setTargetLocaleID(std::string value) {
-    targetLocaleID_ = std::move(value);
-    notify(SessionProperty::targetLocaleID);
-    (void)services_.defaults->setString(prefs::kTargetLocale, targetLocaleID_);
-    if (isRunning_ && myMicEnabled_) {
+    targetLocaleID_.set(std::move(value));
+    (void)services_.defaults->setString(prefs::kTargetLocale, targetLocaleID());
+    if (isRunning() && myMicEnabled()) {
         restartMicASR();
     }
 }
 
 void SessionController::setTranslationConfig(TranslationConfig value) {
-    translationConfig_ = std::move(value);
-    // Stored first, so observers see where the key went.
-    persistConfig();
-    notify(SessionProperty::translationConfig);
+    // Saved before observers hear of it, so they see where the key went.
+    translationConfig_.update([&](TranslationConfig& config) {
+        config = std::move(value);
+        persistConfig();
+    });
     syncAPIKeyHintState();
     scheduleAPIConfigTelemetry();
 }
 
 void SessionController::setFontSize(double value) {
-    fontSize_ = value;
-    notify(SessionProperty::fontSize);
+    fontSize_.set(value);
     (void)services_.defaults->setDouble(prefs::kFontSize, value);
 }
 
 void SessionController::setSpeechRate(float value) {
-    speechRate_ = value;
-    notify(SessionProperty::speechRate);
+    speechRate_.set(value);
     (void)services_.defaults->setDouble(prefs::kSpeechRate, static_cast<double>(value));
     services_.voice->setRate(value);
 }
 
 void SessionController::setTelemetryEnabled(bool value) {
-    telemetryEnabled_ = value;
-    notify(SessionProperty::telemetryEnabled);
+    telemetryEnabled_.set(value);
     services_.telemetry->setEnabled(value);
 }
 
-void SessionController::setCurrentOriginal(std::string value) {
-    currentOriginal_ = std::move(value);
-    notify(SessionProperty::currentOriginal);
-}
-
 void SessionController::setCurrentTranslated(std::string value) {
-    currentTranslated_ = std::move(value);
-    notify(SessionProperty::currentTranslated);
-}
-
-void SessionController::setMyMicOriginal(std::string value) {
-    myMicOriginal_ = std::move(value);
-    notify(SessionProperty::myMicOriginal);
-}
-
-void SessionController::setMyMicPrompt(std::string value) {
-    myMicPrompt_ = std::move(value);
-    notify(SessionProperty::myMicPrompt);
+    translatedLine_.reset();
+    currentTranslated_.set(std::move(value));
 }
 
 void SessionController::setStatusMessage(std::optional<std::string> value) {
-    statusMessage_ = std::move(value);
-    notify(SessionProperty::statusMessage);
+    statusCause_ = StatusCause::none;
+    statusMessage_.set(std::move(value));
 }
 
-void SessionController::setNeedsAudioPermissionHint(bool value) {
-    needsAudioPermissionHint_ = value;
-    notify(SessionProperty::needsAudioPermissionHint);
+void SessionController::showStatus(StatusCause cause, std::string text) {
+    statusCause_ = cause;
+    statusMessage_.set(std::move(text));
 }
 
-void SessionController::setNeedsAPIKeyHint(bool value) {
-    needsAPIKeyHint_ = value;
-    notify(SessionProperty::needsAPIKeyHint);
+std::function<void(bool)> SessionController::packLoadingHook() {
+    return [this](bool loading) {
+        if (loading) {
+            showStatus(StatusCause::packLoading, kLoadingPackText);
+        } else {
+            clearStatus(StatusCause::packLoading);
+        }
+    };
 }
 
-void SessionController::setSegments(std::vector<TranscriptSegment> value) {
-    segments_ = std::move(value);
-    notify(SessionProperty::segments);
-}
-
-void SessionController::setRecordedAudioSeconds(double value) {
-    recordedAudioSeconds_ = value;
-    notify(SessionProperty::recordedAudioSeconds);
-}
-
-void SessionController::setHasRecordedAudio(bool value) {
-    hasRecordedAudio_ = value;
-    notify(SessionProperty::hasRecordedAudio);
+void SessionController::clearStatus(StatusCause cause) {
+    if (statusCause_ == cause && statusMessage()) {
+        setStatusMessage(std::nullopt);
+        syncAPIKeyHintState();
+    }
 }
 
 // ---- Configuration -------------------------------------------------------------------------
 
 bool SessionController::hasUsableTranslationConfig() const {
-    return isUsableTranslationConfig(translationConfig_);
+    return isUsableTranslationConfig(translationConfig());
 }
 
 std::string SessionController::formattedRecordedAudioDuration() const {
-    return formatRecordedDuration(recordedAudioSeconds_);
+    return formatRecordedDuration(recordedAudioSeconds());
 }
 
 void SessionController::persistConfig() {
-    configStore_.save(translationConfig_);
+    configStore_.save(translationConfig());
 }
 
 void SessionController::syncAPIKeyHintState() {
     if (hasUsableTranslationConfig()) {
-        const bool hintShowing = needsAPIKeyHint_ || statusMessage_ == kAPIKeyHintText;
+        const bool hintShowing = needsAPIKeyHint() || statusMessage() == kAPIKeyHintText;
         setNeedsAPIKeyHint(false);
         if (hintShowing) {
             setStatusMessage(std::nullopt);
@@ -210,48 +197,27 @@ void SessionController::syncAPIKeyHintState() {
         return;
     }
     setNeedsAPIKeyHint(true);
-    if (statusMessage_ || needsAudioPermissionHint_) {
+    if (statusMessage() || needsAudioPermissionHint()) {
         return;
     }
     setStatusMessage(std::string(kAPIKeyHintText));
 }
 
 void SessionController::scheduleAPIConfigTelemetry() {
-    if (apiConfigDebounceTask_) {
-        apiConfigDebounceTask_->cancel();
-    }
-    if (!hasUsableTranslationConfig()) {
-        return;
-    }
-    const TranslationConfig saved = translationConfig_;
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    apiConfigDebounceTask_ =
-        dispatch::Timer::oneShot(dispatch::mainQueue(), kAPIConfigDebounce, [weak, saved] {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            const std::string slug = providerPresetSlug(saved.endpointURL);
-            const bool anthropic =
-                saved.wireFormat == TranslationConfig::WireFormat::anthropicMessages;
-            self->services_.telemetry->track(
-                TelemetryEventName::apiConfigSaved,
-                {{"provider_preset", TelemetryValue::string(slug)},
-                 {"wire_format",
-                  TelemetryValue::string(anthropic ? "anthropicMessages" : "openAICompatible")},
-                 {"is_local", TelemetryValue::boolean(slug == "ollama")}});
-        });
+    configSaved_.edited(translationConfig(), hasUsableTranslationConfig());
 }
 
 // ---- Commands ------------------------------------------------------------------------------
 
 void SessionController::swapLanguages() {
-    const std::string oldSource = sourceLocaleID_, oldTarget = targetLocaleID_;
+    const std::string oldSource = sourceLocaleID(), oldTarget = targetLocaleID();
     setSourceLocaleID(oldTarget);
     setTargetLocaleID(oldSource);
 }
 
 void SessionController::clearTranscript() {
+    // Lines still being translated were heard before the clear: none comes back afterwards.
+    dropTranslationTasks();
     setSegments({});
     setCurrentOriginal("");
     setCurrentTranslated("");
@@ -264,7 +230,7 @@ void SessionController::clearTranscript() {
 }
 
 void SessionController::adjustFontSize(double delta) {
-    setFontSize(std::clamp(fontSize_ + delta, 12.0, prefs::kMaxFontSize));
+    setFontSize(std::clamp(fontSize() + delta, 12.0, prefs::kMaxFontSize));
 }
 
 void SessionController::openSettings(SettingsTab tab) {
@@ -283,13 +249,13 @@ void SessionController::openHistory(const std::string& source) {
 // ---- Exports -------------------------------------------------------------------------------
 
 std::vector<TranscriptSegment> SessionController::allSegmentsIncludingLive() const {
-    std::vector<TranscriptSegment> all = segments_;
-    std::string live = trimWhiteSpace(currentOriginal_);
+    std::vector<TranscriptSegment> all = segments();
+    std::string live = trimWhiteSpace(currentOriginal());
     if (live.empty() || (!all.empty() && all.back().original() == live)) {
         return all;
     }
     all.push_back(makeSegment(TranscriptSegment::Channel::meeting, std::move(live),
-                              currentTranslated_, false));
+                              liveTranslation(), false));
     return all;
 }
 

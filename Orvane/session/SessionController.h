@@ -5,6 +5,10 @@
 // arrive through handleMeetingTranscript/handleMicTranscript and leave as live text, translations,
 // transcript segments, speech and usage events.
 //
+// A façade over parts with state of their own: a LineChannel per channel, a SpeechEngineStarter
+// for the meeting, the MicPipeline, the SystemCapture, the run's figures (SessionRun) and the
+// settings-saved event; the published values come from ORVANE_SESSION_PROPERTIES.
+//
 // Main queue only: every member, notification and callback runs there. Owned through
 // std::shared_ptr (create()); everything it posts or hands to a service holds it weakly.
 
@@ -18,8 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "Orvane/session/ConfigSavedEvent.h"
+#include "Orvane/session/LineChannel.h"
+#include "Orvane/session/MicPipeline.h"
 #include "Orvane/session/SessionDependencies.h"
 #include "Orvane/session/SessionProperty.h"
+#include "Orvane/session/SessionRun.h"
+#include "Orvane/session/SpeechEngineStarter.h"
+#include "Orvane/session/SystemCapture.h"
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
 #include "Orvane/session/options/SettingsTab.h"
@@ -28,6 +38,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/observe/Observers.h"
+#include "platform/observe/Published.h"
 
 namespace orvane {
 
@@ -58,6 +69,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static constexpr const char* kMicDeniedText =
         "Microphone access denied. Enable it in your desktop's privacy settings.";
     static constexpr const char* kMicErrorPrefix = "Mic capture error: ";
+    // Shown while the offline model pack is tried and loaded, which takes seconds.
+    static constexpr const char* kLoadingPackText = "Loading the offline speech model\u2026";
     static constexpr const char* kPackEngineSlug = "sherpa_pack_a";
     static constexpr const char* kPlatformEngineSlug = "apple_on_device";
     static constexpr int kPackEngineThreads = 4;
@@ -67,8 +80,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // "Audio output changed (PulseAudio status 3). Click Start to reconnect."
     static std::string outputLostText(std::int32_t status);
 
-    static constexpr dispatch::Duration kPartialThrottle = std::chrono::milliseconds(550);
-    static constexpr dispatch::Duration kAPIConfigDebounce = std::chrono::milliseconds(1200);
+    static constexpr dispatch::Duration kPartialThrottle = LineChannel::kPartialThrottle;
+    static constexpr dispatch::Duration kAPIConfigDebounce = ConfigSavedEvent::kDelay;
 
     // Reads the preferences without running any setter: nothing is written back and no event
     // is sent. Precondition: every service in `dependencies` is set (the keyring may be null).
@@ -82,79 +95,57 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // included, with the property's name.
     observe::Subscription subscribe(std::function<void(SessionProperty)> observer);
 
-    // Published state.
-    bool isRunning() const { return isRunning_; }
-    bool audioActive() const { return audioActive_; }
-    SettingsTab selectedSettingsTab() const { return selectedSettingsTab_; }
-    bool earbudVoiceEnabled() const { return earbudVoiceEnabled_; }
-    bool myMicEnabled() const { return myMicEnabled_; }
-    bool clickThrough() const { return clickThrough_; }
-    const std::string& sourceLocaleID() const { return sourceLocaleID_; }
-    const std::string& targetLocaleID() const { return targetLocaleID_; }
-    const TranslationConfig& translationConfig() const { return translationConfig_; }
-    double fontSize() const { return fontSize_; }
-    float speechRate() const { return speechRate_; }
-    bool telemetryEnabled() const { return telemetryEnabled_; }
-    const std::string& currentOriginal() const { return currentOriginal_; }
-    const std::string& currentTranslated() const { return currentTranslated_; }
-    const std::string& myMicOriginal() const { return myMicOriginal_; }
-    const std::string& myMicPrompt() const { return myMicPrompt_; }
-    // None and "" differ: an empty message still keeps the API-key hint from replacing it.
-    const std::optional<std::string>& statusMessage() const { return statusMessage_; }
-    bool needsAudioPermissionHint() const { return needsAudioPermissionHint_; }
-    bool needsAPIKeyHint() const { return needsAPIKeyHint_; }
-    const std::vector<TranscriptSegment>& segments() const { return segments_; }
-    double recordedAudioSeconds() const { return recordedAudioSeconds_; }
-    bool hasRecordedAudio() const { return hasRecordedAudio_; }
+    // Published state: a getter and a setter for each property of ORVANE_SESSION_PROPERTIES.
+    // Each assignment notifies, equal values included. Of the hand-written (CUSTOM) setters:
+    // - setEarbudVoiceEnabled enables the voice (or stops it), notes the run's use and sends
+    //   "feature_earbud_toggle";
+    // - setMyMicEnabled starts or stops the microphone pipeline of a run;
+    // - setClickThrough calls onClickThroughChanged with the new value;
+    // - setSourceLocaleID and setTargetLocaleID store the language and, while running, restart
+    //   the engine that listens in it;
+    // - setTranslationConfig stores the configuration, refreshes the API-key hint and schedules
+    //   "api_config_saved";
+    // - setFontSize stores the size as given (callers clamp); setSpeechRate stores the rate and
+    //   hands it to the voice; setTelemetryEnabled hands the switch to the telemetry client;
+    // - statusMessage: none and "" differ (an empty message still keeps the API-key hint from
+    //   replacing it).
+#define ORVANE_SESSION_PROPERTY_ACCESS(name, setter, type, kind) \
+    const type& name() const {                                   \
+        return name##_.get();                                    \
+    }                                                            \
+    void setter(type value);
+    ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_ACCESS)
+#undef ORVANE_SESSION_PROPERTY_ACCESS
     // Whether the keyring refused the current API key, which then lives in memory only; changes
     // with translationConfig.
     bool apiKeyKeptForSessionOnly() const { return configStore_.keyNotSavedToKeyring(); }
 
-    // Assignments. Each one notifies; those with side effects run them every time.
-    void setIsRunning(bool value);
-    void setAudioActive(bool value);
-    void setSelectedSettingsTab(SettingsTab value);
-    // Enables the voice (or stops it), notes the run's use and sends "feature_earbud_toggle".
-    void setEarbudVoiceEnabled(bool value);
-    void setMyMicEnabled(bool value);
-    // Calls onClickThroughChanged with the new value.
-    void setClickThrough(bool value);
-    // Store the language; while running, restart the engine that listens in it.
-    void setSourceLocaleID(std::string value);
-    void setTargetLocaleID(std::string value);
-    // Stores the configuration, refreshes the API-key hint and schedules "api_config_saved".
-    void setTranslationConfig(TranslationConfig value);
-    // Stored as given: callers clamp.
-    void setFontSize(double value);
-    // Stored and handed to the voice.
-    void setSpeechRate(float value);
-    // Handed to the telemetry client, which stores it.
-    void setTelemetryEnabled(bool value);
-    void setCurrentOriginal(std::string value);
-    void setCurrentTranslated(std::string value);
-    void setMyMicOriginal(std::string value);
-    void setMyMicPrompt(std::string value);
-    void setStatusMessage(std::optional<std::string> value);
-    void setNeedsAudioPermissionHint(bool value);
-    void setNeedsAPIKeyHint(bool value);
-    void setSegments(std::vector<TranscriptSegment> value);
-    void setRecordedAudioSeconds(double value);
-    void setHasRecordedAudio(bool value);
-
     // Computed values.
-    const LanguageOption& sourceLanguage() const { return LanguageOption::find(sourceLocaleID_); }
-    const LanguageOption& targetLanguage() const { return LanguageOption::find(targetLocaleID_); }
+    const LanguageOption& sourceLanguage() const {
+        return LanguageOption::find(sourceLocaleID());
+    }
+    const LanguageOption& targetLanguage() const {
+        return LanguageOption::find(targetLocaleID());
+    }
     bool hasUsableTranslationConfig() const;
     std::string formattedRecordedAudioDuration() const;
     // When the transcript session began: construction or the last clearTranscript().
-    std::chrono::system_clock::time_point sessionStartedAt() const { return sessionStartedAt_; }
+    std::chrono::system_clock::time_point sessionStartedAt() const {
+        return sessionStartedAt_;
+    }
     // Meeting translations that failed during the current run.
-    std::int64_t sessionErrorCount() const { return sessionErrorCount_; }
+    std::int64_t sessionErrorCount() const {
+        return run_.errorCount;
+    }
 
     // The services the windows share with the controller: usage events and the preferences
     // store (where the floating bar keeps its frame).
-    const std::shared_ptr<Telemetry>& telemetry() const { return services_.telemetry; }
-    const std::shared_ptr<defaults::KeyValueStore>& defaults() const { return services_.defaults; }
+    const std::shared_ptr<Telemetry>& telemetry() const {
+        return services_.telemetry;
+    }
+    const std::shared_ptr<defaults::KeyValueStore>& defaults() const {
+        return services_.defaults;
+    }
 
     // Callback slots, filled by the application shell; an empty slot makes the call do nothing.
     std::function<void()> onOpenSettings;
@@ -167,16 +158,24 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::function<void(const std::string& source)> onRequestExportAudioM4A;
     std::function<void(const std::string& source)> onRequestExportAudioWAV;
 
-    // Capture runs. startSession() replaces a run going on; stopSession() flushes the live
-    // line into the transcript and is safe at any time; cleanupResources() is the quit path:
-    // stop, flush usage events (at most 2 s), delete the recorded audio.
+    // Capture runs. startSession() replaces a run going on (or starting); stopSession() flushes
+    // the live line into the transcript, cancels a start still loading the model pack and is
+    // safe at any time; toggleSession() stops a run or such a start, else starts;
+    // cleanupResources() is the quit path: stop, flush usage events (at most 2 s), delete the
+    // recorded audio.
     void startSession();
     void stopSession();
     void toggleSession();
     void cleanupResources();
     // Which meeting engine the current (or last) run uses: kPackEngineSlug or
     // kPlatformEngineSlug.
-    const std::string& activeMeetingEngineSlug() const { return activeMeetingEngineSlug_; }
+    const std::string& activeMeetingEngineSlug() const {
+        return activeMeetingEngineSlug_;
+    }
+    // A start is loading the model pack; the run begins (or falls back) when it is ready.
+    bool isLoadingSpeechModel() const {
+        return meetingEngines_.isLoading();
+    }
 
     // Commands.
     void swapLanguages();
@@ -214,20 +213,12 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 
   private:
     enum class Channel { meeting, mic };
-    struct LineTask;
-    struct ChannelState {
-        // The request whose result may still reach the live fields.
-        std::shared_ptr<LineTask> current;
-        // The last accepted update; none until the first (the distant past).
-        std::optional<dispatch::TimePoint> lastAcceptedAt;
-        // Final lines waiting for their translation, oldest first; stored in this order.
-        std::deque<std::shared_ptr<LineTask>> pendingFinals;
-    };
 
     explicit SessionController(SessionDependencies dependencies);
     void loadPreferences();
 
-    void notify(SessionProperty property);
+    // Every published value's change reaches subscribe()'s observers with its name.
+    void forwardChanges();
     void persistConfig();
     void syncAPIKeyHintState();
     void scheduleAPIConfigTelemetry();
@@ -243,84 +234,71 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void myMicChanged(bool enabled);
     void flushLiveLine();
     void trackSessionEnd(dispatch::TimePoint runStart);
-    struct ChosenEngine {
-        std::shared_ptr<OnDeviceASREngine> engine;
-        bool isPack = false;
-    };
-    // The model-pack engine when the pack serves `localeIdentifier` and can be built, else the
-    // platform engine.
-    ChosenEngine chooseEngine(const std::string& localeIdentifier);
+    // What a status text is about, so that it goes when its cause does.
+    enum class StatusCause { none, meetingEngine, micPipeline, packLoading };
+    void showStatus(StatusCause cause, std::string text);
+    // Clears the status text if it is still the one `cause` showed.
+    void clearStatus(StatusCause cause);
+
+    using StartedEngine = SpeechEngineStarter::Started;
+    // Shows kLoadingPackText while a channel's pack loads.
+    std::function<void(bool)> packLoadingHook();
+    // Starts the meeting engine in the source language, handing the result to `ready`.
+    void startMeetingEngine(void (SessionController::*ready)(StartedEngine));
+    void meetingEngineReady(StartedEngine started);
+    void meetingEngineRestarted(StartedEngine started);
+    MicPipeline::Hooks micHooks();
+    SystemCapture::Hooks captureHooks();
     // Results and errors of `engine` reach `channel` on the main queue.
     void wireEngine(OnDeviceASREngine& engine, Channel channel);
-    // Feeds each tap buffer to `engine` and the recorder, both held weakly.
-    AudioBufferCallback meetingBufferCallback(const std::shared_ptr<OnDeviceASREngine>& engine);
     // Runs `body` on the main queue with the controller, unless the controller is gone.
     void onMain(std::function<void(SessionController&)> body);
-    // As onMain, and only while `tapAttempt` is the tap of the current attempt.
-    static void forTap(const std::weak_ptr<SessionController>& weak, std::uint64_t tapAttempt,
-                       std::function<void(SessionController&)> body);
     // A run began at `startedAt`: its first-event flags, error counter and usage flags start over.
     void resetRunState(dispatch::TimePoint startedAt);
 
-    ChannelState& channelState(Channel channel);
+    LineChannel::Hooks lineHooks(Channel channel);
+    LineChannel& lines(Channel channel);
     void handleTranscript(Channel channel, const std::string& text, bool isFinal);
-    void translationFinished(Channel channel, const std::shared_ptr<LineTask>& task,
-                             Result<std::string> result);
-    void applyLiveSuccess(Channel channel, const LineTask& task, const std::string& translation);
-    void applyLiveFailure(Channel channel, const LineTask& task, const Error& error);
-    void storeReadyFinals(Channel channel);
-    // Cancels both channels' current requests; their results change nothing.
-    void cancelTranslationTasks();
+    void applyLiveSuccess(Channel channel, const LineChannel::Line& line,
+                          const std::string& translation);
+    void applyLiveFailure(Channel channel, const LineChannel::Line& line, const Error& error);
+    void storeFinal(Channel channel, const LineChannel::Line& line, const std::string& translation,
+                    bool translated);
+    // At a stop: both channels' current partial requests are cancelled (their results change
+    // nothing); final lines still complete, into the transcript only.
+    void releaseTranslationTasks();
+    // At a clear: every request is cancelled, final lines waiting for theirs included.
+    void dropTranslationTasks();
+    // currentTranslated when it translates the live meeting line (or was set from outside the
+    // line handling), else "": the translation showing may still be an earlier line's.
+    std::string liveTranslation() const;
     TranscriptSegment makeSegment(TranscriptSegment::Channel channel, std::string original,
                                   std::string translated, bool isFinal) const;
 
     SessionDependencies services_;
     TranslationConfigStore configStore_;
+    // Each channel's lines on their way to the transcript.
+    LineChannel meetingLines_;
+    LineChannel micLines_;
+    SpeechEngineStarter meetingEngines_;
+    MicPipeline mic_;
+    SystemCapture capture_;
+    ConfigSavedEvent configSaved_;
     observe::Observers<SessionProperty> observers_;
+    std::vector<observe::Subscription> forwarding_;
 
-    bool isRunning_ = false;
-    bool audioActive_ = false;
-    SettingsTab selectedSettingsTab_ = SettingsTab::general;
-    bool earbudVoiceEnabled_ = false;
-    bool myMicEnabled_ = false;
-    bool clickThrough_ = false;
-    std::string sourceLocaleID_;
-    std::string targetLocaleID_;
-    TranslationConfig translationConfig_;
-    double fontSize_ = 0;
-    float speechRate_ = 0;
-    bool telemetryEnabled_ = true;
-    std::string currentOriginal_;
-    std::string currentTranslated_;
-    std::string myMicOriginal_;
-    std::string myMicPrompt_;
-    std::optional<std::string> statusMessage_;
-    bool needsAudioPermissionHint_ = false;
-    bool needsAPIKeyHint_ = false;
-    std::vector<TranscriptSegment> segments_;
-    double recordedAudioSeconds_ = 0;
-    bool hasRecordedAudio_ = false;
+#define ORVANE_SESSION_PROPERTY_VALUE(name, setter, type, kind) observe::Published<type> name##_;
+    ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_VALUE)
+#undef ORVANE_SESSION_PROPERTY_VALUE
 
     // Run state shared with the capture lifecycle.
     std::chrono::system_clock::time_point sessionStartedAt_;
-    std::optional<dispatch::TimePoint> activeRunStartedAt_;
-    bool sessionEmittedFirstSubtitle_ = false;
-    bool sessionEmittedFirstTranslation_ = false;
-    bool sessionUsedEarbud_ = false;
-    bool sessionUsedMyMic_ = false;
-    std::int64_t sessionErrorCount_ = 0;
-    std::int64_t sessionStartSegmentCount_ = 0;
+    SessionRun run_;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
-    std::shared_ptr<dispatch::Timer> apiConfigDebounceTask_;
-    std::shared_ptr<AudioTap> systemTap_;
-    // Counts tap attempts, so that a replaced or stopped tap's late callbacks are told apart.
-    std::uint64_t tapAttempt_ = 0;
-    std::shared_ptr<OnDeviceASREngine> meetingASR_;
-    std::shared_ptr<MicSource> micCapture_;
-    std::shared_ptr<OnDeviceASREngine> micASR_;
     std::shared_ptr<dispatch::Timer> sessionTicker_;
-    ChannelState meeting_;
-    ChannelState mic_;
+    // The meeting line that currentTranslated translates, when the line handling set it.
+    std::optional<std::string> translatedLine_;
+    StatusCause statusCause_ = StatusCause::none;
 
     friend struct SessionControllerTestAccess;
 };

@@ -2,8 +2,9 @@
 // The interface of both speech engines, through which the session drives recognition of the
 // meeting and the microphone channel alike.
 //
-// Threads: start() and stop() are called from the main queue; appendAudio() from any thread,
-// the audio device's IO thread included. onTranscript and onError are set on the main queue
+// Threads: start() and stop() are called from the main queue (a model-pack engine's first
+// start() may run on a loader thread before the engine is handed over); appendAudio() from any
+// thread, the audio device's IO thread included. onTranscript and onError are set on the main queue
 // (before start) and are always invoked on the main queue, read at the moment of delivery, so a
 // callback replaced or cleared in the meantime is the one that is (or is not) called.
 // Engines are shared objects: owned through std::shared_ptr, captured weakly by their callbacks.

@@ -136,6 +136,10 @@ void SherpaOnnxASREngine::stop() {
     takeHandles();
 }
 
+Status SherpaOnnxASREngine::checkPack(const std::string& language) {
+    return sherpa::checkPack(models_, numThreads_, language);
+}
+
 Status SherpaOnnxASREngine::prepareForBatch(const std::string& language) {
     {
         std::lock_guard lock(stateLock_);

@@ -5,8 +5,9 @@
 // recognised as a final line, and between finals the recent speech (at most 15 s) is
 // recognised again as a partial line at most every 0.75 s.
 //
-// Threads: start(), stop() and prepareForBatch() on the main queue (stop() waits for the work
-// queue, so never from it); appendAudio() from any thread, audio threads included; transcribeFile()
+// Threads: start(), stop(), checkPack() and prepareForBatch() from one thread at a time, never
+// the work queue (stop() waits for it): the main queue, or a loader thread for a first start(),
+// which may take seconds; appendAudio() from any thread, audio threads included; transcribeFile()
 // on the caller's thread, never while the same engine runs live. onTranscript is called on the
 // main queue; onError is never called. Final lines of a stop() arrive after it returns.
 
@@ -50,6 +51,9 @@ class SherpaOnnxASREngine final : public OnDeviceASREngine,
     void appendAudio(std::shared_ptr<const audio::PcmBuffer> buffer) override;
     void stop() override;
 
+    // Tries the pack in the pack-check helper unless these files passed before; start() and
+    // prepareForBatch() do it first too. Blocks for the helper's run.
+    Status checkPack(const std::string& language);
     // Makes the handles for `language` when either is missing.
     Status prepareForBatch(const std::string& language);
     // Recognises a whole audio file segment by segment. Texts are joined without a separator for

@@ -97,10 +97,15 @@ TEST(BenchmarkOutput, writesSortedKeysAndLeavesAbsentOptionalsOut) {
     EXPECT_LT(text.value().find("\"p95WallMs\""), text.value().find("\"sampleHypothesis\""));
     EXPECT_NE(text.value().find("\n  "), std::string::npos);
 
-    output.packA = EngineBenchSummary{"id", "name", true, "v", 1.5, 2.5, {clip}};
+    output.packA = EngineBenchSummary{"id", "name", true, "v", 1.5, 2.5, {clip}, 3.5};
     auto withPack = BenchmarkOutput::parse(output.toJson().value());
     ASSERT_TRUE(withPack.ok()) << withPack.error().description;
     ASSERT_TRUE(withPack.value().packA.has_value());
+    EXPECT_EQ(withPack.value().packA->packCheckMs, 3.5);
+    output.packA->packCheckMs.reset();  // reports written before the field read back without it
+    EXPECT_FALSE(json::parse(output.toJson().value())["packA"].contains("packCheckMs"));
+    EXPECT_EQ(BenchmarkOutput::parse(output.toJson().value()).value().packA->packCheckMs,
+              std::nullopt);
     EXPECT_EQ(withPack.value().packA->clips[0].samples[1].error, "missing_wav");
     EXPECT_DOUBLE_EQ(withPack.value().clips[0].samples[0].rtf, 0.1234);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "benchmark/BenchmarkMetrics.h"
 #include "benchmark/BenchmarkRunner.h"
@@ -140,6 +142,38 @@ TEST(BenchmarkRunner, aBrokenPackNeverAbortsTheRun) {
     EXPECT_FALSE(readJson(out / "r.json").contains("packA"));
 }
 
+// Regression: coldInitMs used to include the pack-check helper's trial, which runs before the
+// recognizer's own load and takes about as long again.
+TEST(BenchmarkRunner, theColdInitTimesTheLoadAndNotTheHelpersTrial) {
+    class SlowTrialPack final : public PackTranscriber {
+      public:
+        orvane::Status checkPack() override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return orvane::success();
+        }
+        orvane::Result<PackTranscription> transcribeFile(const std::filesystem::path&,
+                                                         const std::string&) override {
+            return PackTranscription{"hello", 1, 2};
+        }
+        void stop() override {}
+    };
+    TemporaryFolder out("orvane-bench-pack-trial");
+    BenchmarkEnvironment environment = BenchmarkEnvironment::standard();
+    environment.isPackReady = [] { return true; };
+    environment.makePackEngine = []() -> orvane::Result<std::unique_ptr<PackTranscriber>> {
+        return std::unique_ptr<PackTranscriber>(new SlowTrialPack);
+    };
+    ::testing::internal::CaptureStdout();
+    const int status = BenchmarkRunner::run(
+        {"--benchmark", corpusPath().string(), "--out", (out / "r.json").string(), "--runs", "1"},
+        environment);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    const json pack = readJson(out / "r.json")["packA"];
+    EXPECT_GE(pack["packCheckMs"].get<double>(), 300);
+    EXPECT_LT(pack["coldInitMs"].get<double>(), 300);
+}
+
 TEST(BenchmarkRunner, theModelPackRunsBesideTheSystemRecognizer) {
     TemporaryFolder out("orvane-bench-pack-ready");
     auto report = out / "report.json";
@@ -156,6 +190,7 @@ TEST(BenchmarkRunner, theModelPackRunsBesideTheSystemRecognizer) {
         pack["versionInfo"].get<std::string>().rfind("sherpa-onnx 2.0.3 \u00B7 onnxruntime ", 0),
         0u);
     EXPECT_GT(pack["coldInitMs"].get<double>(), 0);
+    EXPECT_GT(pack["packCheckMs"].get<double>(), 0);  // the helper's trial, timed apart
     ASSERT_EQ(pack["clips"].size(), 7u);
     const json& english = clipById(pack["clips"], "en01");
     EXPECT_EQ(english["errorCount"], 0);

@@ -145,6 +145,7 @@ TEST_F(SessionLifecycleTest, theModelPackNeedsNoSpeechPermissionAndFallsBackToTh
 
         controller->startSession();
         EXPECT_TRUE(permissions->speech.empty());
+        main->runUntilIdle();  // the pack loads away from the main queue
         taps.back()->complete(0);
         main->runUntilIdle();
         EXPECT_EQ(engines->packThreads, std::vector<int>{4});
@@ -160,6 +161,87 @@ TEST_F(SessionLifecycleTest, theModelPackNeedsNoSpeechPermissionAndFallsBackToTh
         controller->stopSession();
         main->runUntilIdle();
     }
+}
+
+// Regression: the first Start with a pack tried and loaded it on the main queue, freezing the
+// windows for seconds.
+TEST_F(SessionLifecycleTest, thePackLoadsAwayFromTheMainQueueWithAStatusUntilItIsReady) {
+    engines->packReady = true;
+    engines->holdPackLoads = true;
+    controller->startSession();
+    main->runUntilIdle();
+    ASSERT_EQ(engines->heldLoads.size(), 1u);
+    EXPECT_TRUE(engine(0).startedWith.empty());  // nothing loaded on the main queue
+    EXPECT_TRUE(taps.empty());
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_TRUE(controller->isLoadingSpeechModel());
+    EXPECT_EQ(controller->statusMessage(), "Loading the offline speech model\u2026");
+
+    engines->finishPackLoads();
+    main->runUntilIdle();
+    EXPECT_FALSE(controller->isLoadingSpeechModel());
+    EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    ASSERT_EQ(taps.size(), 1u);
+    taps[0]->complete(0);
+    main->runUntilIdle();
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_EQ(telemetry->propsOf(Name::sessionStart).at(0).at("asr_engine"), text("sherpa_pack_a"));
+    taps[0]->feed();
+    EXPECT_EQ(engine(0).appendedFrames, 480u);
+}
+
+TEST_F(SessionLifecycleTest, aStopWhileThePackLoadsCancelsCleanly) {
+    engines->packReady = true;
+    engines->holdPackLoads = true;
+    for (bool byToggle : {false, true}) {
+        SCOPED_TRACE(byToggle ? "toggle" : "stop");
+        engines->made.clear();
+        taps.clear();
+        controller->startSession();
+        main->runUntilIdle();
+        if (byToggle) {
+            controller->toggleSession();  // the button reads Start, but a start is under way
+        } else {
+            controller->stopSession();
+        }
+        EXPECT_FALSE(controller->isLoadingSpeechModel());
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+
+        engines->finishPackLoads();  // the load ends late
+        main->runUntilIdle();
+        EXPECT_FALSE(engine(0).running);       // stopped, not left running
+        EXPECT_FALSE(engine(0).onTranscript);  // and never wired to the controller
+        EXPECT_TRUE(taps.empty());
+        EXPECT_FALSE(controller->isRunning());
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    }
+    EXPECT_TRUE(telemetry->propsOf(Name::sessionStart).empty());
+
+    engines->holdPackLoads = false;  // a Start after that works
+    startRunning();
+    EXPECT_EQ(engines->made.back()->kind, "pack");
+    EXPECT_TRUE(engines->made.back()->running);
+}
+
+TEST_F(SessionLifecycleTest, aPackThatFailsToLoadFallsBackAndAnotherLanguageReplacesTheLoad) {
+    engines->packReady = true;
+    engines->holdPackLoads = true;
+    engines->packStartFailure = fakeError("pack broken");
+    controller->startSession();
+    main->runUntilIdle();
+    controller->setSourceLocaleID("zh-Hans");  // while the English load is under way
+    main->runUntilIdle();
+    ASSERT_EQ(engines->heldLoads.size(), 2u);
+    engines->finishPackLoads();
+    main->runUntilIdle();
+    // The first load is void; the second fails and the platform engine takes over.
+    ASSERT_EQ(engines->made.size(), 3u);
+    EXPECT_FALSE(engine(0).running);
+    EXPECT_EQ(engine(1).startedWith, std::vector<std::string>{"zh-Hans"});
+    EXPECT_EQ(engine(2).kind, "platform");
+    EXPECT_EQ(engine(2).startedWith, std::vector<std::string>{"zh-Hans"});
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(controller->statusMessage(), std::nullopt);
 }
 
 TEST_F(SessionLifecycleTest, aPlatformEngineThatCannotStartLeavesNoTapAndNoRun) {
@@ -457,6 +539,91 @@ TEST_F(SessionLifecycleTest, cleanupStopsFlushesAndDeletesTheRecording) {
     EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), 1u);
     EXPECT_EQ(telemetry->flushSyncCount(), 1);
     EXPECT_EQ(recorder->cleanupCount, 1);
+}
+
+// Regression: with no API key, losing the sound server showed nothing: the key banner won, and
+// the engine's last line, failing for the missing key, put the key hint back over the loss.
+TEST_F(SessionLifecycleTest, aLostSoundServerStaysReadableWithoutAnAPIKey) {
+    controller->setTranslationConfig(
+        TranslationConfig{"https://api.deepseek.com/v1/chat/completions", "", "deepseek-chat",
+                          TranslationConfig::WireFormat::openAICompatible});
+    FakeTap& tap = startRunning();
+    EXPECT_EQ(controller->statusMessage(), SessionController::kAPIKeyHintText);
+    tap.status.onLost(3);
+    main->runUntilIdle();
+    const std::string lost =
+        "Audio output changed (PulseAudio status 3). Click Start to reconnect.";
+    EXPECT_EQ(controller->statusMessage(), lost);
+    EXPECT_FALSE(controller->isRunning());
+
+    engine(0).onTranscript("the last words", true);  // delivered after the stop
+    main->runUntilIdle();
+    translator->fail(translator->count() - 1,
+                     Error{"OrvaneTranslation", 1, "Missing API key for translation provider."});
+    main->runUntilIdle();
+    EXPECT_EQ(controller->statusMessage(), lost);
+    EXPECT_TRUE(controller->needsAPIKeyHint());
+    EXPECT_FALSE(controller->isRunning());
+
+    startRunning();  // a new start shows the key hint again
+    EXPECT_EQ(controller->statusMessage(), SessionController::kAPIKeyHintText);
+}
+
+// Regression: a status text outlived its cause until the next translated line cleared it.
+TEST_F(SessionLifecycleTest, aStatusTextGoesWhenItsCauseGoes) {
+    const std::string unavailable = "On-device speech recognizer unavailable for fr-FR.";
+    {
+        SCOPED_TRACE("meeting language, while running");
+        startRunning();
+        engines->platformStartFailure = fakeError(unavailable);
+        controller->setSourceLocaleID("fr-FR");
+        EXPECT_EQ(controller->statusMessage(), unavailable);
+        engines->platformStartFailure.reset();
+        controller->setSourceLocaleID("en-US");
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+        EXPECT_TRUE(controller->isRunning());
+        controller->stopSession();
+    }
+    {
+        SCOPED_TRACE("meeting language, after a failed start");
+        engines->platformStartFailure = fakeError(unavailable);
+        controller->setSourceLocaleID("fr-FR");
+        controller->startSession();
+        main->runUntilIdle();
+        permissions->answerSpeech(SpeechAuthorization::authorized);
+        main->runUntilIdle();
+        EXPECT_EQ(controller->statusMessage(), unavailable);
+        engines->platformStartFailure.reset();
+        controller->setSourceLocaleID("en-US");
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("mic engine error, then My Mic off");
+        startRunning();
+        controller->setMyMicEnabled(true);
+        permissions->answerMic(true);
+        main->runUntilIdle();
+        engines->made.back()->onError("Mic recognizer stopped.");
+        main->runUntilIdle();
+        EXPECT_EQ(controller->statusMessage(), "Mic recognizer stopped.");
+        controller->setMyMicEnabled(false);
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    }
+    {
+        SCOPED_TRACE("mic start error: stays while My Mic is off, goes when it starts");
+        micFailure = fakeError("No microphone.");
+        controller->setMyMicEnabled(true);
+        permissions->answerMic(true);
+        main->runUntilIdle();
+        EXPECT_FALSE(controller->myMicEnabled());
+        EXPECT_EQ(controller->statusMessage(), "Mic capture error: No microphone.");
+        micFailure.reset();
+        controller->setMyMicEnabled(true);
+        permissions->answerMic(true);
+        main->runUntilIdle();
+        EXPECT_TRUE(controller->myMicEnabled());
+        EXPECT_EQ(controller->statusMessage(), std::nullopt);
+    }
 }
 
 }  // namespace

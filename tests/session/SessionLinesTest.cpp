@@ -343,5 +343,98 @@ TEST(TranslationErrorCodesTest, classifiesFailuresForEventsAndTests) {
     }
 }
 
+// Regression: a Stop while the last final was being translated stored it with the previous
+// line's translation and cancelled its own request, so the transcript and every export paired
+// the line with the wrong translation.
+TEST_F(SessionLinesTest, aStopKeepsEachLineWithItsOwnTranslation) {
+    struct Case {
+        const char* name;
+        bool lastIsFinal;
+        bool throttled;  // the last partial was shown but never sent
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    // A partial's request is cancelled by the stop, so its line is stored without translation.
+    const Case cases[] = {
+        {"final in flight", true, false, {{"first", "一"}, {"second", "二"}}},
+        {"partial in flight", false, false, {{"first", "一"}, {"second", ""}}},
+        {"partial never sent", false, true, {{"first", "一"}, {"second", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->clearTranscript();
+        const std::size_t base = translator->count();
+        controller->handleMeetingTranscript("first", true);
+        translator->succeed(base, "一");
+        main->runUntilIdle();
+        main->advanceSeconds(c.throttled ? 0.1 : 0.6);
+        controller->handleMeetingTranscript("second", c.lastIsFinal);
+        EXPECT_EQ(controller->currentTranslated(), "一");  // still the first line's
+
+        controller->stopSession();
+        if (!c.throttled) {
+            ASSERT_EQ(translator->count(), base + 2);
+            EXPECT_EQ(translator->at(base + 1).cancelled, !c.lastIsFinal);
+            translator->succeed(base + 1, "二");
+            main->runUntilIdle();
+        }
+        EXPECT_EQ(stored(Channel::meeting), c.expected);
+        EXPECT_EQ(controller->currentTranslated(), "一");  // a stopped run's live fields stay
+        controller->stopSession();                         // nothing stored twice
+        EXPECT_EQ(stored(Channel::meeting), c.expected);
+    }
+}
+
+TEST_F(SessionLinesTest, aFinalWhoseTranslationFailsAfterTheStopIsStoredWithoutOne) {
+    controller->handleMeetingTranscript("first", true);
+    translator->succeed(0, "一");
+    main->runUntilIdle();
+    main->advanceSeconds(0.6);
+    controller->handleMeetingTranscript("second", true);
+    controller->stopSession();
+    translator->fail(1, httpError(500));
+    main->runUntilIdle();
+    EXPECT_EQ(stored(Channel::meeting),
+              (std::vector<std::pair<std::string, std::string>>{{"first", "一"}, {"second", ""}}));
+    EXPECT_EQ(controller->sessionErrorCount(), 0);  // the outcome belongs to no live line
+}
+
+TEST_F(SessionLinesTest, theExportsLiveLineNeverCarriesAnotherLinesTranslation) {
+    controller->handleMeetingTranscript("first", false);
+    translator->succeed(0, "一");
+    main->runUntilIdle();
+    EXPECT_EQ(controller->allSegmentsIncludingLive().back().translated(), "一");
+    main->advanceSeconds(0.6);
+    controller->handleMeetingTranscript("second", false);
+    EXPECT_EQ(controller->allSegmentsIncludingLive().back().original(), "second");
+    EXPECT_EQ(controller->allSegmentsIncludingLive().back().translated(), "");
+    translator->succeed(1, "二");
+    main->runUntilIdle();
+    EXPECT_EQ(controller->allSegmentsIncludingLive().back().translated(), "二");
+}
+
+TEST_F(SessionLinesTest, clearingTheTranscriptLetsNoEarlierLineComeBack) {
+    controller->handleMeetingTranscript("before the clear", true);
+    controller->handleMicTranscript("我之前说的", true);
+    controller->clearTranscript();
+    EXPECT_TRUE(translator->at(0).cancelled);
+    EXPECT_TRUE(translator->at(1).cancelled);
+    translator->succeed(0, "清除之前");
+    translator->succeed(1, "what I said before");
+    main->runUntilIdle();
+    EXPECT_TRUE(controller->segments().empty());
+    EXPECT_EQ(controller->currentTranslated(), "");
+    EXPECT_EQ(controller->myMicPrompt(), "");
+}
+
+TEST_F(SessionLinesTest, aStopKeepsAMicFinalThatIsStillBeingTranslated) {
+    controller->handleMicTranscript("我同意", true);
+    controller->stopSession();
+    EXPECT_FALSE(translator->at(0).cancelled);
+    translator->succeed(0, "I agree");
+    main->runUntilIdle();
+    EXPECT_EQ(stored(Channel::myMic),
+              (std::vector<std::pair<std::string, std::string>>{{"我同意", "I agree"}}));
+}
+
 }  // namespace
 }  // namespace orvane::testing

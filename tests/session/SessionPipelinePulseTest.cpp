@@ -108,6 +108,9 @@ class SessionPipelineTest : public ::testing::Test {
     void runPipeline(const char* slug) {
         makeController();
         controller_->startSession();
+        // A pack is tried and loaded away from the main queue, which goes on meanwhile.
+        const bool pack = std::string(slug) == SessionController::kPackEngineSlug;
+        EXPECT_EQ(controller_->isLoadingSpeechModel(), pack);
         ASSERT_TRUE(main_->runUntil([&] { return controller_->isRunning(); }, 10s))
             << controller_->statusMessage().value_or("");
         EXPECT_EQ(controller_->activeMeetingEngineSlug(), slug);

@@ -1,11 +1,12 @@
 #pragma once
 // The session's SpeechEngines on the installed model pack (sherpa-onnx) and the platform
-// recognizer (PocketSphinx). Main queue only, like the port.
+// recognizer (PocketSphinx). Main queue only, like the port; packs load on a thread of their own.
 
 #include "Orvane/session/ports/SpeechEngines.h"
 #include "core/speech/AppleOnDeviceASREngine.h"
 #include "core/speech/SherpaOnnxASREngine.h"
 #include "core/speech/SherpaPackAModelLocator.h"
+#include "platform/dispatch/SerialQueue.h"
 
 namespace orvane {
 
@@ -22,9 +23,19 @@ class RealSpeechEngines final : public SpeechEngines {
         }
         return std::shared_ptr<OnDeviceASREngine>(std::move(engine).value());
     }
+    void startPackEngine(std::shared_ptr<OnDeviceASREngine> engine, std::string localeIdentifier,
+                         std::function<void(Status)> completion) override {
+        loader_->async([engine = std::move(engine), locale = std::move(localeIdentifier),
+                        completion = std::move(completion)] { completion(engine->start(locale)); });
+    }
     std::shared_ptr<OnDeviceASREngine> makePlatformEngine() override {
         return AppleOnDeviceASREngine::create();
     }
+
+  private:
+    // One load at a time: a second load of the same pack finds it already tried.
+    std::shared_ptr<dispatch::SerialQueue> loader_ =
+        dispatch::SerialQueue::create("com.orvane.pack-loader", dispatch::Priority::userInitiated);
 };
 
 }  // namespace orvane

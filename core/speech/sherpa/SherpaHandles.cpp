@@ -61,42 +61,31 @@ std::optional<fs::path> packCheckHelper() {
     return std::nullopt;
 }
 
-// Runs the helper on one part of the pack; false when it failed, could not start or outlived
-// the deadline.
-bool partPasses(const fs::path& helper, PackPart part, const SherpaPackAModels& models,
-                int32_t numThreads, const std::string& language,
-                std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-        return false;
-    }
-    const Result<int> status = process::run(
-        helper, packCheckArguments(part, models, numThreads, language), {.timeout = left});
-    return status.ok() && status.value() == 0;
-}
-
-// Loads the pack, and decodes a little with it, in the helper, which may die without harm. The
-// recognizer and the detector are tried in runs of their own, so whichever part ends the helper
-// is the one reported.
+// Loads the pack, and decodes a little with it, in the helper, which may die without harm. One
+// run tries the recognizer and then the detector, and its status names whichever part failed;
+// a helper that could not start or outlived the limit counts as a failed recognizer.
 TrialOutcome tryLoadInHelper(const SherpaPackAModels& models, int32_t numThreads,
                              const std::string& language) {
     const std::optional<fs::path> helper = packCheckHelper();
     if (!helper) {
         return TrialOutcome::recognizerFailed;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kTrialTimeout;
-    if (!partPasses(*helper, PackPart::recognizer, models, numThreads, language, deadline)) {
+    const Result<int> status = process::run(
+        *helper, packCheckArguments(PackPart::pack, models, numThreads, language),
+        {.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kTrialTimeout)});
+    if (!status.ok()) {
         return TrialOutcome::recognizerFailed;
     }
-    if (!partPasses(*helper, PackPart::detector, models, numThreads, language, deadline)) {
-        return TrialOutcome::vadFailed;
+    if (status.value() == 0) {
+        return TrialOutcome::loaded;
     }
-    return TrialOutcome::loaded;
+    return status.value() == kPackCheckDetectorFailed ? TrialOutcome::vadFailed
+                                                      : TrialOutcome::recognizerFailed;
 }
 
-// Packs that loaded in the helper, by file identity; loading them again here is safe.
-std::mutex provenMutex;
+// Packs that loaded in the helper, by file identity; loading them again here is safe. Trials
+// run one at a time, so callers checking the same pack together share one helper run.
+std::mutex trialMutex;
 std::set<std::string> provenPacks;
 
 }  // namespace
@@ -158,30 +147,33 @@ SherpaOnnxVadModelConfig vadConfig(const SherpaPackAModels& models, CStringArena
     return config;
 }
 
-Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,
-                                    const std::string& language) {
+Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language) {
     if (sherpaVersion() != kSherpaOnnxPinnedVersion) {
         return sherpaasrerror::recognizerInitFailed();
     }
     const std::string identity = fileIdentity(models, numThreads);
-    bool proven = false;
-    {
-        std::lock_guard lock(provenMutex);
-        proven = !identity.empty() && provenPacks.count(identity) > 0;
+    std::lock_guard lock(trialMutex);
+    if (!identity.empty() && provenPacks.count(identity) > 0) {
+        return success();
     }
-    if (!proven) {
-        switch (tryLoadInHelper(models, numThreads, language)) {
-            case TrialOutcome::recognizerFailed:
-                return sherpaasrerror::recognizerInitFailed();
-            case TrialOutcome::vadFailed:
-                return sherpaasrerror::vadInitFailed();
-            case TrialOutcome::loaded:
-                if (!identity.empty()) {
-                    std::lock_guard lock(provenMutex);
-                    provenPacks.insert(identity);
-                }
-                break;
-        }
+    switch (tryLoadInHelper(models, numThreads, language)) {
+        case TrialOutcome::recognizerFailed:
+            return sherpaasrerror::recognizerInitFailed();
+        case TrialOutcome::vadFailed:
+            return sherpaasrerror::vadInitFailed();
+        case TrialOutcome::loaded:
+            break;
+    }
+    if (!identity.empty()) {
+        provenPacks.insert(identity);
+    }
+    return success();
+}
+
+Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,
+                                    const std::string& language) {
+    if (Status checked = checkPack(models, numThreads, language); !checked) {
+        return checked.error();
     }
 
     SherpaHandles handles;

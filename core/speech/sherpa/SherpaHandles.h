@@ -75,11 +75,14 @@ struct SherpaHandles {
     VadPtr vad;
 };
 
-// Creates both handles, failing with recognizerInitFailed (also when the loaded library is not
-// the pinned version) or vadInitFailed. Some broken model files make the library end the
-// process instead of failing, so a pack is first loaded (and tried on a second of silence) by the
-// orvane-pack-check helper, a program of its own; only a pack that passed there (remembered per
-// file identity) is loaded here. A missing helper fails with recognizerInitFailed.
+// Some broken model files make the library end the process instead of failing, so a pack is
+// first loaded (and tried on a second of silence) by the orvane-pack-check helper, a program of
+// its own. Succeeds at once for files that passed before (remembered per file identity); fails
+// with recognizerInitFailed (also when the loaded library is not the pinned version or the
+// helper is missing) or vadInitFailed. Blocks for the helper's run: never on the main queue.
+Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language);
+
+// Creates both handles, failing as checkPack() does; only a pack that passed there is loaded.
 Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,
                                     const std::string& language);
 

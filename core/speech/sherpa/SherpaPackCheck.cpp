@@ -1,7 +1,9 @@
 #include "core/speech/sherpa/SherpaPackCheck.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@ namespace {
 constexpr int kUsageStatus = 2;
 constexpr std::string_view kRecognizerPart = "recognizer";
 constexpr std::string_view kDetectorPart = "detector";
+constexpr std::string_view kPackPart = "pack";
 
 bool parseThreads(const char* text, int32_t& threads) {
     const char* end = text + std::strlen(text);
@@ -54,16 +57,66 @@ bool tryDetector(const SherpaPackAModels& models) {
     return true;
 }
 
+std::string_view partName(PackPart part) {
+    switch (part) {
+        case PackPart::recognizer:
+            return kRecognizerPart;
+        case PackPart::detector:
+            return kDetectorPart;
+        case PackPart::pack:
+            break;
+    }
+    return kPackPart;
+}
+
+// Both parts in one run. The library may end the process with a status of its own, so a child
+// tries them and tells this process over a pipe once the recognizer passed; the helper has no
+// other threads yet, so forking here is safe.
+int tryWholePack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language) {
+    int progress[2];
+    if (::pipe(progress) != 0) {
+        return kPackCheckRecognizerFailed;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return kPackCheckRecognizerFailed;
+    }
+    if (child == 0) {
+        ::close(progress[0]);
+        bool passed = false;
+        try {
+            if (tryRecognizer(models, numThreads, language)) {
+                const char recognizerPassed = 'r';
+                passed = ::write(progress[1], &recognizerPassed, 1) == 1 && tryDetector(models);
+            }
+        } catch (...) {
+            passed = false;  // an exception the library lets out counts as a failed creation
+        }
+        std::fflush(nullptr);
+        _exit(passed ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
+    ::close(progress[1]);
+    char mark = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(progress[0], &mark, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(progress[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) {
+        return EXIT_SUCCESS;
+    }
+    return got == 1 ? kPackCheckDetectorFailed : kPackCheckRecognizerFailed;
+}
+
 }  // namespace
 
 std::vector<std::string> packCheckArguments(PackPart part, const SherpaPackAModels& models,
                                             int32_t numThreads, const std::string& language) {
-    return {std::string(part == PackPart::recognizer ? kRecognizerPart : kDetectorPart),
-            models.senseVoiceModelPath,
-            models.senseVoiceTokensPath,
-            models.sileroVadModelPath,
-            std::to_string(numThreads),
-            language};
+    return {std::string(partName(part)), models.senseVoiceModelPath, models.senseVoiceTokensPath,
+            models.sileroVadModelPath,   std::to_string(numThreads), language};
 }
 
 std::vector<std::filesystem::path> packCheckHelperCandidates(
@@ -75,10 +128,11 @@ std::vector<std::filesystem::path> packCheckHelperCandidates(
 
 int runPackCheck(int argc, char** argv) {
     int32_t numThreads = 0;
-    if (argc != 7 || (argv[1] != kRecognizerPart && argv[1] != kDetectorPart) ||
+    if (argc != 7 ||
+        (argv[1] != kRecognizerPart && argv[1] != kDetectorPart && argv[1] != kPackPart) ||
         !parseThreads(argv[5], numThreads)) {
         std::fprintf(stderr,
-                     "usage: %s recognizer|detector <model> <tokens> <vad-model> <threads> "
+                     "usage: %s recognizer|detector|pack <model> <tokens> <vad-model> <threads> "
                      "<language>\n",
                      kPackCheckProgramName);
         return kUsageStatus;
@@ -87,6 +141,9 @@ int runPackCheck(int argc, char** argv) {
     models.senseVoiceModelPath = argv[2];
     models.senseVoiceTokensPath = argv[3];
     models.sileroVadModelPath = argv[4];
+    if (argv[1] == kPackPart) {
+        _exit(tryWholePack(models, numThreads, argv[6]));
+    }
     bool passed = false;
     try {
         passed = argv[1] == kRecognizerPart ? tryRecognizer(models, numThreads, argv[6])

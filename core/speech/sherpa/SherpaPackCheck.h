@@ -3,10 +3,12 @@
 // second of silence with it, so a file that makes sherpa-onnx end its process ends only the
 // helper. Both ends of its command line live here. Any thread.
 //
-//   orvane-pack-check recognizer|detector <model> <tokens> <vad-model> <threads> <language>
+//   orvane-pack-check recognizer|detector|pack <model> <tokens> <vad-model> <threads> <language>
 //
-// It exits with 0 when the part loaded and decoded, and with any other status (its own, a
-// signal's, or the one the library ended it with) when it did not.
+// For one part it exits with 0 when the part loaded and decoded, and with any other status (its
+// own, a signal's, or the one the library ended it with) when it did not. "pack" tries the
+// recognizer and then the detector in one run and exits with 0, or with the part that failed
+// (kPackCheckRecognizerFailed or kPackCheckDetectorFailed), even when the library ended it.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +26,10 @@ inline constexpr const char* kPackCheckProgramName = "orvane-pack-check";
 std::vector<std::filesystem::path> packCheckHelperCandidates(
     const std::filesystem::path& executable);
 
-enum class PackPart { recognizer, detector };
+enum class PackPart { recognizer, detector, pack };
+
+inline constexpr int kPackCheckRecognizerFailed = 3;
+inline constexpr int kPackCheckDetectorFailed = 4;
 
 // The arguments after the program's name for checking `part` of `models`.
 std::vector<std::string> packCheckArguments(PackPart part, const SherpaPackAModels& models,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Orvane/bar/BarModel.h"
+#include "Orvane/session/SessionController.h"
 
 namespace orvane::bar {
 namespace {
@@ -64,8 +65,11 @@ Banner bannerOf(bool keyHint, std::string status) {
     return bannerFor(s);
 }
 
-TEST(BarModel, oneBannerAtMostWithTheKeyHintFirst) {
-    EXPECT_EQ(bannerOf(true, "Capture failed"), Banner::missingKey);
+// Regression: with no key, a lost sound server's message never showed, as the key banner won.
+TEST(BarModel, oneBannerAtMostWithTheKeyHintFirstUnlessAnotherMessageShows) {
+    EXPECT_EQ(bannerOf(true, ""), Banner::missingKey);
+    EXPECT_EQ(bannerOf(true, SessionController::kAPIKeyHintText), Banner::missingKey);
+    EXPECT_EQ(bannerOf(true, "Capture failed"), Banner::status);
     EXPECT_EQ(bannerOf(false, "Capture failed"), Banner::status);
     EXPECT_EQ(bannerOf(false, ""), Banner::none);
     EXPECT_EQ(missingKeyMessage(699), "Add an API key or Local Ollama for live translation.");

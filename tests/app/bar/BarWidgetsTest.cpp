@@ -181,7 +181,7 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     EXPECT_TRUE(view->body().placeholder().isVisibleTo(view.get()));
     controller->setCurrentOriginal("<b>hello</b> & welcome");
     controller->setNeedsAPIKeyHint(true);
-    controller->setStatusMessage(std::string("Capture stopped"));
+    controller->setStatusMessage(std::string(SessionController::kAPIKeyHintText));
     settle();
     EXPECT_FALSE(view->body().placeholder().isVisibleTo(view.get()));
     EXPECT_EQ(view->body().original().text(), "<b>hello</b> & welcome");
@@ -195,6 +195,12 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     EXPECT_EQ(view->missingKeyBanner().message().toStdString(),
               "Add your API key (or Local Ollama) to enable live translation.");
     EXPECT_EQ(telemetry->propsOf(TelemetryEventName::ctaMissingKeyShown).size(), 1u);
+
+    // Another message says what the missing key does not: it shows in the key banner's place.
+    controller->setStatusMessage(std::string("Capture stopped"));
+    settle();
+    EXPECT_FALSE(view->missingKeyBanner().isVisibleTo(view.get()));
+    EXPECT_TRUE(view->statusBanner().isVisibleTo(view.get()));
 
     controller->setNeedsAPIKeyHint(false);
     controller->setNeedsAudioPermissionHint(true);

@@ -40,6 +40,23 @@ TEST(SherpaPackCheck, aBrokenDetectorFailsOnlyTheDetectorsRun) {
     EXPECT_NE(checkPart(PackPart::detector, pack), 0);
 }
 
+// The whole pack in one run: its status names the part that failed, also when the library
+// ends the helper on a broken detector.
+TEST(SherpaPackCheck, oneRunOverTheWholePackNamesThePartThatFailed) {
+    EXPECT_EQ(checkPart(PackPart::pack, fixturePack()), 0);
+
+    TemporaryFolder folder("orvane-pack-check-whole");
+    const SherpaPackAModels brokenDetector = copyFixturePack(folder.path() / "detector");
+    fs::copy_file(brokenDetector.senseVoiceModelPath, brokenDetector.sileroVadModelPath,
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(checkPart(PackPart::pack, brokenDetector), sherpa::kPackCheckDetectorFailed);
+
+    const SherpaPackAModels brokenRecognizer = copyFixturePack(folder.path() / "recognizer");
+    fs::copy_file(brokenRecognizer.sileroVadModelPath, brokenRecognizer.senseVoiceModelPath,
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(checkPart(PackPart::pack, brokenRecognizer), sherpa::kPackCheckRecognizerFailed);
+}
+
 TEST(SherpaPackCheck, rejectsAMalformedCommandLine) {
     const SherpaPackAModels pack = fixturePack();
     const std::vector<std::vector<std::string>> cases = {

@@ -70,10 +70,30 @@ class FakeEngines final : public SpeechEngines {
         }
         return std::shared_ptr<OnDeviceASREngine>(remember("pack", packStartFailure));
     }
+    // Starts the engine later on the main queue, as the loader thread would; with holdPackLoads
+    // the starts wait for finishPackLoads().
+    void startPackEngine(std::shared_ptr<OnDeviceASREngine> engine, std::string localeIdentifier,
+                         std::function<void(Status)> completion) override {
+        auto load = [engine, localeIdentifier, completion] {
+            completion(engine->start(localeIdentifier));
+        };
+        if (holdPackLoads) {
+            heldLoads.push_back(std::move(load));
+        } else {
+            dispatch::mainQueue()->async(std::move(load));
+        }
+    }
+    void finishPackLoads() {
+        for (auto& load : std::exchange(heldLoads, {})) {
+            load();
+        }
+    }
     std::shared_ptr<OnDeviceASREngine> makePlatformEngine() override {
         return remember("platform", platformStartFailure);
     }
 
+    bool holdPackLoads = false;
+    std::vector<std::function<void()>> heldLoads;
     bool packReady = false;
     std::optional<Error> packBuildFailure, packStartFailure, platformStartFailure;
     std::vector<int> packThreads;

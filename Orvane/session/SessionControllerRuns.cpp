@@ -1,0 +1,349 @@
+// SessionController, its capture runs: from the start to the stop, what the engine starter, the
+// system capture and the My Mic pipeline report becomes published state, status texts and the
+// run's usage events. Main queue only.
+
+#include <cstdlib>
+
+#include "Orvane/session/SessionController.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/text/Unicode.h"
+
+namespace orvane {
+
+namespace {
+
+std::string speechStatusName(SpeechAuthorization status) {
+    switch (status) {
+        case SpeechAuthorization::authorized:
+            return "authorized";
+        case SpeechAuthorization::denied:
+            return "denied";
+        case SpeechAuthorization::restricted:
+            return "restricted";
+        case SpeechAuthorization::notDetermined:
+            break;
+    }
+    return "not_determined";
+}
+
+TelemetryProps tapResult(const char* status) {
+    return {{"status", TelemetryValue::string(status)}};
+}
+
+}  // namespace
+
+std::string SessionController::tapStartFailedText(std::int32_t status) {
+    return "System audio capture could not start (PulseAudio status " + std::to_string(status) +
+           ").";
+}
+
+std::string SessionController::outputLostText(std::int32_t status) {
+    return "Audio output changed (PulseAudio status " + std::to_string(status) +
+           "). Click Start to reconnect.";
+}
+
+void SessionController::onMain(std::function<void(SessionController&)> body) {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    dispatch::mainQueue()->async([weak, body = std::move(body)] {
+        if (auto self = weak.lock()) {
+            body(*self);
+        }
+    });
+}
+
+// ---- Start -----------------------------------------------------------------------------------
+
+void SessionController::startSession() {
+    if (!services_.canCaptureSystemAudio()) {
+        setStatusMessage(std::string(kNoSoundServerText));
+        return;
+    }
+    if (services_.engines->isPackReady() && services_.engines->supports(sourceLocaleID())) {
+        // The model pack needs no speech-recognition consent.
+        beginSystemAudioCapture();
+        return;
+    }
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    services_.permissions->requestSpeechAuthorization([weak](SpeechAuthorization status) {
+        dispatch::mainQueue()->async([weak, status] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->services_.telemetry->track(
+                TelemetryEventName::permSpeechResult,
+                {{"status", TelemetryValue::string(speechStatusName(status))}});
+            if (status == SpeechAuthorization::authorized) {
+                self->beginSystemAudioCapture();
+            } else {
+                self->setStatusMessage(std::string(kSpeechDeniedText));
+            }
+        });
+    });
+}
+
+void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    engine.onTranscript = [weak, channel](const std::string& text, bool isFinal) {
+        if (auto self = weak.lock()) {
+            self->onMain([channel, text, isFinal](SessionController& controller) {
+                controller.handleTranscript(channel, text, isFinal);
+            });
+        }
+    };
+    const StatusCause cause =
+        channel == Channel::meeting ? StatusCause::meetingEngine : StatusCause::micPipeline;
+    engine.onError = [weak, cause](const std::string& message) {
+        if (auto self = weak.lock()) {
+            self->onMain([cause, message](SessionController& controller) {
+                controller.showStatus(cause, message);
+            });
+        }
+    };
+}
+
+void SessionController::beginSystemAudioCapture() {
+    stopSession();
+    if (segments().empty() && !hasRecordedAudio()) {
+        sessionStartedAt_ = services_.wallClock();
+    }
+    setNeedsAudioPermissionHint(false);
+    setStatusMessage(std::nullopt);
+    syncAPIKeyHintState();
+
+    startMeetingEngine(&SessionController::meetingEngineReady);
+}
+
+void SessionController::startMeetingEngine(void (SessionController::*ready)(StartedEngine)) {
+    // The slug names the chosen engine from here on, also while the pack loads.
+    activeMeetingEngineSlug_ =
+        meetingEngines_.choosesPack(sourceLocaleID()) ? kPackEngineSlug : kPlatformEngineSlug;
+    meetingEngines_.start(sourceLocaleID(), [this, ready](StartedEngine started) {
+        (this->*ready)(std::move(started));
+    });
+}
+
+void SessionController::meetingEngineReady(StartedEngine started) {
+    activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
+    if (!started.status.ok()) {
+        if (!started.isPack) {
+            showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
+            return;
+        }
+        engine = services_.engines->makePlatformEngine();
+        Status fallbackStarted = engine->start(sourceLocaleID());
+        if (!fallbackStarted.ok()) {
+            showStatus(StatusCause::meetingEngine, fallbackStarted.error().localizedDescription());
+            return;
+        }
+        activeMeetingEngineSlug_ = kPlatformEngineSlug;
+    }
+    wireEngine(*engine, Channel::meeting);
+    capture_.start(std::move(engine));
+}
+
+SystemCapture::Hooks SessionController::captureHooks() {
+    return SystemCapture::Hooks{
+        [this](AudioTap::Status status) { tapStarted(status); },
+        [this] {
+            setNeedsAudioPermissionHint(true);
+            setStatusMessage(std::string(kSilentCaptureText));
+            services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                       tapResult("silent_hint"));
+        },
+        [this] {
+            setNeedsAudioPermissionHint(false);
+            setAudioActive(true);
+            services_.telemetry->track(TelemetryEventName::permAudioTapResult,
+                                       tapResult("recovered"));
+            if (statusMessage() &&
+                statusMessage()->find(kSilentCapturePhrase) != std::string::npos) {
+                setStatusMessage(std::nullopt);
+                syncAPIKeyHintState();
+            }
+        },
+        [this](AudioTap::Status status) {
+            setStatusMessage(outputLostText(status));
+            stopSession();
+        },
+    };
+}
+
+void SessionController::tapStarted(std::int32_t status) {
+    if (status != 0) {
+        setNeedsAudioPermissionHint(true);
+        setStatusMessage(tapStartFailedText(status));
+        services_.telemetry->track(TelemetryEventName::permAudioTapResult, tapResult("os_error"));
+        stopSession();
+        return;
+    }
+    services_.telemetry->track(TelemetryEventName::permAudioTapResult, tapResult("ok"));
+    services_.recorder->beginRecording();
+    setIsRunning(true);
+    setAudioActive(true);
+    resetRunState(dispatch::now());
+    services_.telemetry->track(TelemetryEventName::sessionStart,
+                               {{"asr_engine", TelemetryValue::string(activeMeetingEngineSlug_)},
+                                {"src_lang", TelemetryValue::string(sourceLanguage().shortCode)},
+                                {"dst_lang", TelemetryValue::string(targetLanguage().shortCode)}});
+    startSessionTicker();
+    if (myMicEnabled()) {
+        stopMicPipeline();
+        requestMicPermission();
+    }
+}
+
+void SessionController::resetRunState(dispatch::TimePoint startedAt) {
+    run_.begin(startedAt, static_cast<std::int64_t>(segments().size()), earbudVoiceEnabled(),
+               myMicEnabled());
+}
+
+void SessionController::startSessionTicker() {
+    if (sessionTicker_) {
+        sessionTicker_->cancel();
+    }
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    sessionTicker_ =
+        dispatch::Timer::repeating(dispatch::mainQueue(), kTickerInterval, kTickerInterval, [weak] {
+            auto self = weak.lock();
+            if (self && self->isRunning()) {
+                self->setRecordedAudioSeconds(self->services_.recorder->recordedDurationSeconds());
+                self->setHasRecordedAudio(self->services_.recorder->hasAudio());
+            }
+        });
+}
+
+// ---- Stop ------------------------------------------------------------------------------------
+
+void SessionController::stopSession() {
+    const bool wasRunning = isRunning();
+    const std::optional<dispatch::TimePoint> runStart = std::exchange(run_.startedAt, {});
+    flushLiveLine();
+    if (wasRunning && runStart) {
+        trackSessionEnd(*runStart);
+    }
+    if (auto ticker = std::exchange(sessionTicker_, nullptr)) {
+        ticker->cancel();
+    }
+    releaseTranslationTasks();
+    meetingEngines_.cancel();
+    capture_.stop();
+    services_.recorder->stopRecording();
+    stopMicPipeline();
+    services_.voice->stop();
+    setIsRunning(false);
+    setAudioActive(false);
+    setRecordedAudioSeconds(services_.recorder->recordedDurationSeconds());
+    setHasRecordedAudio(services_.recorder->hasAudio());
+}
+
+void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
+    services_.telemetry->track(TelemetryEventName::sessionEnd,
+                               run_.endProperties(runStart, dispatch::now(),
+                                                  static_cast<std::int64_t>(segments().size())));
+}
+
+void SessionController::toggleSession() {
+    if (isRunning() || meetingEngines_.isLoading()) {
+        stopSession();
+    } else {
+        startSession();
+    }
+}
+
+void SessionController::cleanupResources() {
+    stopSession();
+    services_.telemetry->flushSync(2);
+    services_.recorder->cleanup();
+}
+
+// ---- Language changes ------------------------------------------------------------------------
+
+void SessionController::restartMeetingASR() {
+    if (!isRunning()) {
+        return;
+    }
+    capture_.stopEngine();
+    startMeetingEngine(&SessionController::meetingEngineRestarted);
+}
+
+void SessionController::meetingEngineRestarted(StartedEngine started) {
+    activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
+    if (!started.status.ok()) {
+        // The run and its recording go on without recognition until the next start.
+        showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
+        return;
+    }
+    clearStatus(StatusCause::meetingEngine);
+    wireEngine(*started.engine, Channel::meeting);
+    capture_.replaceEngine(std::move(started.engine));
+}
+
+// ---- My Mic ----------------------------------------------------------------------------------
+
+void SessionController::myMicChanged(bool enabled) {
+    if (enabled) {
+        run_.usedMyMic = true;
+    }
+    services_.telemetry->track(TelemetryEventName::featureMymicToggle,
+                               {{"enabled", TelemetryValue::boolean(enabled)},
+                                {"while_running", TelemetryValue::boolean(isRunning())}});
+    if (isRunning()) {
+        stopMicPipeline();
+        if (enabled) {
+            requestMicPermission();
+        }
+    } else if (!enabled) {
+        stopMicPipeline();
+    }
+    if (!enabled) {
+        clearStatus(StatusCause::micPipeline);
+    }
+}
+
+void SessionController::requestMicPermission() {
+    std::weak_ptr<SessionController> weak = weak_from_this();
+    services_.permissions->requestMicrophoneAccess([weak](bool granted) {
+        dispatch::mainQueue()->async([weak, granted] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->services_.telemetry->track(
+                TelemetryEventName::permMicResult,
+                {{"status", TelemetryValue::string(granted ? "authorized" : "denied")}});
+            if (!self->myMicEnabled() || !self->isRunning()) {
+                return;
+            }
+            if (granted) {
+                self->restartMicASR();
+            } else {
+                self->setMyMicEnabled(false);
+                self->showStatus(StatusCause::micPipeline, kMicDeniedText);
+            }
+        });
+    });
+}
+
+void SessionController::restartMicASR() {
+    mic_.start(targetLocaleID());
+}
+
+MicPipeline::Hooks SessionController::micHooks() {
+    return MicPipeline::Hooks{
+        [this](OnDeviceASREngine& engine) { wireEngine(engine, Channel::mic); },
+        [this] { clearStatus(StatusCause::micPipeline); },
+        [this](const Error& error) {
+            // Switched off first, so that the text stays: turning My Mic off clears mic texts.
+            setMyMicEnabled(false);
+            showStatus(StatusCause::micPipeline, kMicErrorPrefix + error.localizedDescription());
+        },
+    };
+}
+
+void SessionController::stopMicPipeline() {
+    mic_.stop();
+}
+
+}  // namespace orvane
