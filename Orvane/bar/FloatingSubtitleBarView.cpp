@@ -59,8 +59,7 @@ FloatingSubtitleBarView::FloatingSubtitleBarView(std::shared_ptr<SessionControll
     stack->addWidget(status_);
 
     bridge_ = std::make_unique<ui::ControllerBridge>(std::move(controller));
-    connect(bridge_.get(), &ui::ControllerBridge::refreshNeeded, this,
-            &FloatingSubtitleBarView::refresh);
+    connect(bridge_.get(), &ui::ControllerBridge::settled, this, &FloatingSubtitleBarView::refresh);
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/SettingsTabTable.h"
 #include "Orvane/settings/TranslationTab.h"
+#include "Orvane/ui/ControllerBridge.h"
 #include "Orvane/ui/LabelText.h"
 
 namespace orvane::settings {
@@ -80,10 +81,13 @@ SettingsView::SettingsView(std::shared_ptr<SessionController> controller,
     content->setAutoFillBackground(false);
     layout->addWidget(scrollArea_, 1);
 
-    subscription_ =
-        controller_->subscribe([this](SessionProperty property) { propertyChanged(property); });
+    // At once: a change made elsewhere shows before the caller goes on.
+    bridge_ = std::make_unique<ui::ControllerBridge>(controller_);
+    connect(bridge_.get(), &ui::ControllerBridge::changed, this, &SettingsView::propertyChanged);
     showSelectedTab();
 }
+
+SettingsView::~SettingsView() = default;
 
 QWidget* SettingsView::makeTabBar() {
     QWidget* bar = makeFilled(palette::chromeBg(), "settingsTabBar");

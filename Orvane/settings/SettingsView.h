@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Orvane/session/options/SettingsTab.h"
-#include "platform/observe/Subscription.h"
 
 class QPushButton;
 class QScrollArea;
@@ -20,6 +19,10 @@ namespace orvane {
 class SessionController;
 enum class SessionProperty;
 }  // namespace orvane
+
+namespace orvane::ui {
+class ControllerBridge;
+}
 
 namespace orvane::settings {
 
@@ -34,6 +37,7 @@ class SettingsView final : public QWidget {
     // `openURL` opens the audio-settings link of the controller.
     SettingsView(std::shared_ptr<SessionController> controller,
                  std::function<void(const std::string& url)> openURL, QWidget* parent = nullptr);
+    ~SettingsView() override;
 
     TranslationTab& translationTab() const { return *translationTab_; }
     QScrollArea& scrollArea() const { return *scrollArea_; }
@@ -49,7 +53,7 @@ class SettingsView final : public QWidget {
     GeneralTab* generalTab_ = nullptr;
     TranslationTab* translationTab_ = nullptr;
     PrivacyTab* privacyTab_ = nullptr;
-    observe::Subscription subscription_;
+    std::unique_ptr<ui::ControllerBridge> bridge_;
 };
 
 }  // namespace orvane::settings

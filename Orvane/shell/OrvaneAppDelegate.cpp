@@ -5,6 +5,8 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <initializer_list>
+#include <set>
 
 #include "Orvane/session/SessionController.h"
 #include "Orvane/shell/PanelControls.h"
@@ -13,7 +15,7 @@
 #include "Orvane/shell/ShellTelemetry.h"
 #include "Orvane/shell/StatusTray.h"
 #include "Orvane/shell/WindowSpec.h"
-#include "platform/dispatch/MainQueue.h"
+#include "Orvane/ui/ControllerBridge.h"
 
 namespace orvane::shell {
 
@@ -24,11 +26,11 @@ constexpr const char* kStatusMenuSource = "menubar";
 constexpr double kMinFontSize = 12;
 constexpr double kMaxFontSize = 28;
 
-bool affectsStatusMenu(SessionProperty property) {
-    return property == SessionProperty::isRunning ||
-           property == SessionProperty::earbudVoiceEnabled ||
-           property == SessionProperty::myMicEnabled ||
-           property == SessionProperty::hasRecordedAudio;
+bool affectsStatusMenu(const std::set<SessionProperty>& changed) {
+    return std::ranges::any_of(
+        std::initializer_list{SessionProperty::isRunning, SessionProperty::earbudVoiceEnabled,
+                              SessionProperty::myMicEnabled, SessionProperty::hasRecordedAudio},
+        [&](SessionProperty property) { return changed.contains(property); });
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ OrvaneAppDelegate::OrvaneAppDelegate(SessionDependencies services, ShellEnvironm
 }
 
 OrvaneAppDelegate::~OrvaneAppDelegate() {
-    menuStateSubscription_.reset();
+    menuState_.reset();
     // The windows observe the controller: they go first, and the slots stop pointing here.
     for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
         if (window) {
@@ -131,20 +133,14 @@ void OrvaneAppDelegate::fillCallbackSlots() {
 }
 
 void OrvaneAppDelegate::subscribeToMenuState() {
-    QPointer<OrvaneAppDelegate> weak(this);
-    menuStateSubscription_ = controller_->subscribe([weak](SessionProperty property) {
-        if (!weak || !affectsStatusMenu(property) || weak->rebuildPosted_) {
-            return;
-        }
-        // Later, once the whole change has landed; several changes make one rebuild.
-        weak->rebuildPosted_ = true;
-        dispatch::mainQueue()->async([weak] {
-            if (weak) {
-                weak->rebuildPosted_ = false;
-                weak->rebuildMenu();
-            }
-        });
-    });
+    // Once the whole change has landed: several changes make one rebuild.
+    menuState_ = std::make_unique<ui::ControllerBridge>(controller_);
+    connect(menuState_.get(), &ui::ControllerBridge::settled, this,
+            [this](const std::set<SessionProperty>& changed) {
+                if (affectsStatusMenu(changed)) {
+                    rebuildMenu();
+                }
+            });
 }
 
 // The status menu's keys, quit and the subtitle size work from each window the shell makes (a

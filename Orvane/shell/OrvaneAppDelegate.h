@@ -15,13 +15,16 @@
 #include "Orvane/shell/ExportCommands.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusMenuModel.h"
-#include "platform/observe/Subscription.h"
 
 class QWidget;
 class QSystemTrayIcon;
 
 namespace orvane {
 class SessionController;
+}
+
+namespace orvane::ui {
+class ControllerBridge;
 }
 
 namespace orvane::shell {
@@ -101,10 +104,9 @@ class OrvaneAppDelegate final : public QObject {
     std::unique_ptr<QWidget> panel_;
     std::unique_ptr<QWidget> settingsWindow_;
     std::unique_ptr<QWidget> historyWindow_;
-    observe::Subscription menuStateSubscription_;
+    std::unique_ptr<ui::ControllerBridge> menuState_;
     std::vector<StatusMenuRow> menuRows_;
     bool hasTray_ = false;
-    bool rebuildPosted_ = false;
     bool terminated_ = false;
 };
 

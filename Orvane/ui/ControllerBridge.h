@@ -1,9 +1,10 @@
 #pragma once
-// ControllerBridge: the session controller's change notifications as Qt signals. It subscribes
-// to SessionController::subscribe and, after each assignment, emits changed(property) and the
-// signal named after that property; refreshNeeded() follows once per burst of changes, on the
-// next turn of the event loop, so a view that redraws on it redraws once however many
-// properties changed together. GUI thread (the main queue) only.
+// ControllerBridge: the one way a window watches the session controller. It subscribes to
+// SessionController::subscribe and tells each change twice: changed(property) at once, inside
+// the assignment, for views that must show it before the caller goes on; and settled(changed)
+// once per burst of changes, on the next turn of the event loop, with every property assigned
+// in the burst, so a view that redraws on it redraws once however many changed together.
+// GUI thread (the main queue) only.
 
 #include <QObject>
 #include <memory>
@@ -23,43 +24,13 @@ class ControllerBridge final : public QObject {
     explicit ControllerBridge(std::shared_ptr<SessionController> controller,
                               QObject* parent = nullptr);
 
-    SessionController& controller() const { return *controller_; }
-    const std::shared_ptr<SessionController>& sharedController() const { return controller_; }
-
-    // The properties changed since the last refreshNeeded(), for views that redraw in part.
-    const std::set<SessionProperty>& pendingChanges() const { return pending_; }
-
   signals:
     void changed(orvane::SessionProperty property);
     // Once after a burst of changes, on the next event-loop turn.
-    void refreshNeeded();
-
-    void isRunningChanged();
-    void audioActiveChanged();
-    void selectedSettingsTabChanged();
-    void earbudVoiceEnabledChanged();
-    void myMicEnabledChanged();
-    void clickThroughChanged();
-    void sourceLocaleIDChanged();
-    void targetLocaleIDChanged();
-    void translationConfigChanged();
-    void fontSizeChanged();
-    void speechRateChanged();
-    void telemetryEnabledChanged();
-    void currentOriginalChanged();
-    void currentTranslatedChanged();
-    void myMicOriginalChanged();
-    void myMicPromptChanged();
-    void statusMessageChanged();
-    void needsAudioPermissionHintChanged();
-    void needsAPIKeyHintChanged();
-    void segmentsChanged();
-    void recordedAudioSecondsChanged();
-    void hasRecordedAudioChanged();
+    void settled(const std::set<orvane::SessionProperty>& changed);
 
   private:
     void relay(SessionProperty property);
-    void emitNamed(SessionProperty property);
     void flush();
 
     std::shared_ptr<SessionController> controller_;

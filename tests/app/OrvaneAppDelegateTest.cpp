@@ -93,7 +93,7 @@ TEST_F(AppDelegate, menuFollowsTheFourWatchedValuesOnTheNextLoopTurn) {
     controller->setIsRunning(true);
     controller->setHasRecordedAudio(true);
     EXPECT_EQ(delegate->menuRows()[2].title, "Start Live Subtitles");  // not yet delivered
-    main->runUntilIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(delegate->menuRows()[2].title, "Stop Live Subtitles");
     EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
     EXPECT_TRUE(drawnAction("Export Meeting Audio (.wav)\u2026")->isEnabled());
@@ -101,10 +101,10 @@ TEST_F(AppDelegate, menuFollowsTheFourWatchedValuesOnTheNextLoopTurn) {
 
     // The languages alone leave the header as it was until the next rebuild.
     controller->swapLanguages();
-    main->runUntilIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(drawnTitles()[0], "Orvane \u00B7 EN \u2192 ZH");
     controller->setIsRunning(false);
-    main->runUntilIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(drawnTitles()[0], "Orvane \u00B7 ZH \u2192 EN");
 }
 
@@ -126,7 +126,7 @@ TEST_F(AppDelegate, switchItemsNegateTheControllersValues) {
     launch();
     drawnAction("Earbud Voice (Simultaneous TTS)")->trigger();
     EXPECT_TRUE(controller->earbudVoiceEnabled());
-    main->runUntilIdle();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(drawnAction("Earbud Voice (Simultaneous TTS)")->isChecked());
     // A stale menu must not undo a change made elsewhere: the item negates the live value.
     controller->setEarbudVoiceEnabled(false);
@@ -303,7 +303,7 @@ TEST_F(AppDelegate, aRebuildWhileTheMenuIsOpenWaitsUntilItCloses) {
     QMenu* open = delegate->statusTray()->menu();
     emit open->aboutToShow();
     controller->setIsRunning(true);
-    main->runUntilIdle();
+    QCoreApplication::processEvents();
     EXPECT_EQ(delegate->statusTray()->menu(), open);
     EXPECT_EQ(open->actions()[2]->text(), "Start Live Subtitles");
     emit open->aboutToHide();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <set>
 #include <vector>
 
 #include "Orvane/ui/ControllerBridge.h"
@@ -11,49 +12,66 @@ namespace {
 
 class ControllerBridgeTest : public ControllerFixture {};
 
-TEST_F(ControllerBridgeTest, relaysEachAssignmentByNameAndCoalescesTheRedraw) {
+TEST_F(ControllerBridgeTest, tellsEachAssignmentAtOnceAndEachBurstOnceOnTheNextTurn) {
     auto session = makeController();
     ui::ControllerBridge bridge(session);
     std::vector<SessionProperty> seen;
     QObject::connect(&bridge, &ui::ControllerBridge::changed,
                      [&](SessionProperty property) { seen.push_back(property); });
-    int running = 0;
-    int original = 0;
-    std::vector<std::set<SessionProperty>> refreshes;
-    QObject::connect(&bridge, &ui::ControllerBridge::isRunningChanged, [&] { ++running; });
-    QObject::connect(&bridge, &ui::ControllerBridge::currentOriginalChanged, [&] { ++original; });
-    QObject::connect(&bridge, &ui::ControllerBridge::refreshNeeded,
-                     [&] { refreshes.push_back(bridge.pendingChanges()); });
+    std::vector<std::set<SessionProperty>> bursts;
+    QObject::connect(&bridge, &ui::ControllerBridge::settled,
+                     [&](const std::set<SessionProperty>& changed) { bursts.push_back(changed); });
 
     session->setIsRunning(true);
     session->setCurrentOriginal("hello");
     session->setCurrentOriginal("hello again");
     EXPECT_EQ(seen, (std::vector{SessionProperty::isRunning, SessionProperty::currentOriginal,
                                  SessionProperty::currentOriginal}));
-    EXPECT_EQ(running, 1);
-    EXPECT_EQ(original, 2);
-    EXPECT_TRUE(refreshes.empty());  // never inside the assignment
+    EXPECT_TRUE(bursts.empty());  // never inside the assignment
 
     QCoreApplication::processEvents();
     session->setFontSize(20);
     QCoreApplication::processEvents();
-    EXPECT_EQ(refreshes, (std::vector<std::set<SessionProperty>>{
-                             {SessionProperty::isRunning, SessionProperty::currentOriginal},
-                             {SessionProperty::fontSize}}));
-    EXPECT_TRUE(bridge.pendingChanges().empty());
+    EXPECT_EQ(bursts, (std::vector<std::set<SessionProperty>>{
+                          {SessionProperty::isRunning, SessionProperty::currentOriginal},
+                          {SessionProperty::fontSize}}));
 }
 
-TEST_F(ControllerBridgeTest, stopsRelayingOnceDestroyed) {
+// A receiver that changes the controller while it redraws used to have that change dropped
+// from the burst it was told next.
+TEST_F(ControllerBridgeTest, aChangeMadeWhileABurstIsToldIsTheNextBurst) {
+    auto session = makeController();
+    ui::ControllerBridge bridge(session);
+    std::vector<std::set<SessionProperty>> bursts;
+    QObject::connect(&bridge, &ui::ControllerBridge::settled,
+                     [&](const std::set<SessionProperty>& changed) {
+                         bursts.push_back(changed);
+                         if (bursts.size() == 1) {
+                             session->setMyMicPrompt("Speak now");
+                         }
+                     });
+
+    session->setIsRunning(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bursts, (std::vector<std::set<SessionProperty>>{{SessionProperty::isRunning},
+                                                              {SessionProperty::myMicPrompt}}));
+}
+
+TEST_F(ControllerBridgeTest, stopsTellingOnceDestroyed) {
     auto session = makeController();
     int seen = 0;
+    int bursts = 0;
     {
         ui::ControllerBridge bridge(session);
         QObject::connect(&bridge, &ui::ControllerBridge::changed, [&] { ++seen; });
+        QObject::connect(&bridge, &ui::ControllerBridge::settled, [&] { ++bursts; });
         session->setMyMicEnabled(false);
     }
     session->setMyMicEnabled(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, 1);
+    EXPECT_EQ(bursts, 0);
 }
 
 }  // namespace
