@@ -27,6 +27,7 @@ SessionController::SessionController(SessionDependencies dependencies)
       mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
       capture_(services_.makeTap, services_.recorder, captureHooks()),
       configSaved_(services_.telemetry),
+      status_(statusMessage_, [this] { syncAPIKeyHintState(); }),
       sessionStartedAt_(services_.wallClock()) {
     loadPreferences();
     forwardChanges();
@@ -103,7 +104,8 @@ void SessionController::setSourceLocaleID(std::string value) {
     } else if (meetingEngines_.isLoading()) {
         startSession();  // the pack being loaded was for the old language
     } else {
-        clearStatus(StatusCause::meetingEngine);  // a failed start spoke of the old language
+        // A failed start spoke of the old language.
+        status_.clear(StatusTexts::Cause::meetingEngine);
     }
 }
 
@@ -147,30 +149,17 @@ void SessionController::setCurrentTranslated(std::string value) {
 }
 
 void SessionController::setStatusMessage(std::optional<std::string> value) {
-    statusCause_ = StatusCause::none;
-    statusMessage_.set(std::move(value));
-}
-
-void SessionController::showStatus(StatusCause cause, std::string text) {
-    statusCause_ = cause;
-    statusMessage_.set(std::move(text));
+    status_.set(std::move(value));
 }
 
 std::function<void(bool)> SessionController::packLoadingHook() {
     return [this](bool loading) {
         if (loading) {
-            showStatus(StatusCause::packLoading, kLoadingPackText);
+            status_.show(StatusTexts::Cause::packLoading, kLoadingPackText);
         } else {
-            clearStatus(StatusCause::packLoading);
+            status_.clear(StatusTexts::Cause::packLoading);
         }
     };
-}
-
-void SessionController::clearStatus(StatusCause cause) {
-    if (statusCause_ == cause && statusMessage()) {
-        setStatusMessage(std::nullopt);
-        syncAPIKeyHintState();
-    }
 }
 
 // ---- Configuration -------------------------------------------------------------------------

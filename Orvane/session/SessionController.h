@@ -29,6 +29,7 @@
 #include "Orvane/session/SessionProperty.h"
 #include "Orvane/session/SessionRun.h"
 #include "Orvane/session/SpeechEngineStarter.h"
+#include "Orvane/session/StatusTexts.h"
 #include "Orvane/session/SystemCapture.h"
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
@@ -118,7 +119,9 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 #undef ORVANE_SESSION_PROPERTY_ACCESS
     // Whether the keyring refused the current API key, which then lives in memory only; changes
     // with translationConfig.
-    bool apiKeyKeptForSessionOnly() const { return configStore_.keyNotSavedToKeyring(); }
+    bool apiKeyKeptForSessionOnly() const {
+        return configStore_.keyNotSavedToKeyring();
+    }
 
     // Computed values.
     const LanguageOption& sourceLanguage() const {
@@ -234,11 +237,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void myMicChanged(bool enabled);
     void flushLiveLine();
     void trackSessionEnd(dispatch::TimePoint runStart);
-    // What a status text is about, so that it goes when its cause does.
-    enum class StatusCause { none, meetingEngine, micPipeline, packLoading };
-    void showStatus(StatusCause cause, std::string text);
-    // Clears the status text if it is still the one `cause` showed.
-    void clearStatus(StatusCause cause);
 
     using StartedEngine = SpeechEngineStarter::Started;
     // Shows kLoadingPackText while a channel's pack loads.
@@ -290,6 +288,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 #define ORVANE_SESSION_PROPERTY_VALUE(name, setter, type, kind) observe::Published<type> name##_;
     ORVANE_SESSION_PROPERTIES(ORVANE_SESSION_PROPERTY_VALUE)
 #undef ORVANE_SESSION_PROPERTY_VALUE
+    // Writes statusMessage_, with the cause of each text.
+    StatusTexts status_;
 
     // Run state shared with the capture lifecycle.
     std::chrono::system_clock::time_point sessionStartedAt_;
@@ -298,7 +298,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     std::shared_ptr<dispatch::Timer> sessionTicker_;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;
-    StatusCause statusCause_ = StatusCause::none;
 
     friend struct SessionControllerTestAccess;
 };

@@ -91,12 +91,12 @@ void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
             });
         }
     };
-    const StatusCause cause =
-        channel == Channel::meeting ? StatusCause::meetingEngine : StatusCause::micPipeline;
+    const StatusTexts::Cause cause = channel == Channel::meeting ? StatusTexts::Cause::meetingEngine
+                                                                 : StatusTexts::Cause::micPipeline;
     engine.onError = [weak, cause](const std::string& message) {
         if (auto self = weak.lock()) {
             self->onMain([cause, message](SessionController& controller) {
-                controller.showStatus(cause, message);
+                controller.status_.show(cause, message);
             });
         }
     };
@@ -128,13 +128,15 @@ void SessionController::meetingEngineReady(StartedEngine started) {
     std::shared_ptr<OnDeviceASREngine> engine = std::move(started.engine);
     if (!started.status.ok()) {
         if (!started.isPack) {
-            showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
+            status_.show(StatusTexts::Cause::meetingEngine,
+                         started.status.error().localizedDescription());
             return;
         }
         engine = services_.engines->makePlatformEngine();
         Status fallbackStarted = engine->start(sourceLocaleID());
         if (!fallbackStarted.ok()) {
-            showStatus(StatusCause::meetingEngine, fallbackStarted.error().localizedDescription());
+            status_.show(StatusTexts::Cause::meetingEngine,
+                         fallbackStarted.error().localizedDescription());
             return;
         }
         activeMeetingEngineSlug_ = kPlatformEngineSlug;
@@ -272,10 +274,11 @@ void SessionController::meetingEngineRestarted(StartedEngine started) {
     activeMeetingEngineSlug_ = started.isPack ? kPackEngineSlug : kPlatformEngineSlug;
     if (!started.status.ok()) {
         // The run and its recording go on without recognition until the next start.
-        showStatus(StatusCause::meetingEngine, started.status.error().localizedDescription());
+        status_.show(StatusTexts::Cause::meetingEngine,
+                     started.status.error().localizedDescription());
         return;
     }
-    clearStatus(StatusCause::meetingEngine);
+    status_.clear(StatusTexts::Cause::meetingEngine);
     wireEngine(*started.engine, Channel::meeting);
     capture_.replaceEngine(std::move(started.engine));
 }
@@ -298,7 +301,7 @@ void SessionController::myMicChanged(bool enabled) {
         stopMicPipeline();
     }
     if (!enabled) {
-        clearStatus(StatusCause::micPipeline);
+        status_.clear(StatusTexts::Cause::micPipeline);
     }
 }
 
@@ -320,7 +323,7 @@ void SessionController::requestMicPermission() {
                 self->restartMicASR();
             } else {
                 self->setMyMicEnabled(false);
-                self->showStatus(StatusCause::micPipeline, kMicDeniedText);
+                self->status_.show(StatusTexts::Cause::micPipeline, kMicDeniedText);
             }
         });
     });
@@ -333,11 +336,12 @@ void SessionController::restartMicASR() {
 MicPipeline::Hooks SessionController::micHooks() {
     return MicPipeline::Hooks{
         [this](OnDeviceASREngine& engine) { wireEngine(engine, Channel::mic); },
-        [this] { clearStatus(StatusCause::micPipeline); },
+        [this] { status_.clear(StatusTexts::Cause::micPipeline); },
         [this](const Error& error) {
             // Switched off first, so that the text stays: turning My Mic off clears mic texts.
             setMyMicEnabled(false);
-            showStatus(StatusCause::micPipeline, kMicErrorPrefix + error.localizedDescription());
+            status_.show(StatusTexts::Cause::micPipeline,
+                         kMicErrorPrefix + error.localizedDescription());
         },
     };
 }
