@@ -22,29 +22,20 @@ std::string displayLine(std::string_view text, std::size_t limit) {
     std::vector<std::size_t> ends;
     clean.reserve(text.size());
     bool pendingSpace = false;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t begin = position;
-        const auto codePoint = decodeUtf8(text, position);
-        if (!codePoint) {
-            ++position;
-        }
-        if (codePoint && (isWhiteSpace(*codePoint) || isControl(*codePoint))) {
-            pendingSpace = !clean.empty();
-            continue;
-        }
-        if (pendingSpace) {
-            clean.push_back(' ');
-            ends.push_back(clean.size());
-            pendingSpace = false;
-        }
-        if (codePoint) {
-            clean.append(text.substr(begin, position - begin));
-        } else {
-            clean.append(kReplacement);
-        }
-        ends.push_back(clean.size());
-    }
+    forEachCodePoint(text,
+                     [&](std::size_t begin, std::size_t end, std::optional<char32_t> codePoint) {
+                         if (codePoint && (isWhiteSpace(*codePoint) || isControl(*codePoint))) {
+                             pendingSpace = !clean.empty();
+                             return;
+                         }
+                         if (pendingSpace) {
+                             clean.push_back(' ');
+                             ends.push_back(clean.size());
+                             pendingSpace = false;
+                         }
+                         clean.append(codePoint ? text.substr(begin, end - begin) : kReplacement);
+                         ends.push_back(clean.size());
+                     });
     if (ends.size() <= limit) {
         return clean;
     }
