@@ -90,6 +90,7 @@ struct RunFigures {
     double sessionGrowthMB = 0;
     double searchMs = 0;
     double widthChangeMs = 0;
+    double openMs = 0;  // a window first made and shown on a session that already has the lines
 };
 
 std::shared_ptr<SessionController> makeController() {
@@ -188,6 +189,15 @@ RunFigures run(int lines) {
     window.resize(window.width() + 100, window.height());
     QApplication::processEvents();
     figures.widthChangeMs = millisecondsSince(start);
+
+    // The shell makes the window on the first open, which may come late in a long meeting.
+    const Clock::time_point opening = Clock::now();
+    {
+        TranscriptHistoryWindow late(controller, std::make_shared<NoClipboard>());
+        late.show();
+        QApplication::processEvents();
+        figures.openMs = millisecondsSince(opening);
+    }
     return figures;
 }
 
@@ -238,7 +248,7 @@ int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::max(200, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    std::vector<double> at100, atEnd, reactAt100, reactAtEnd, growth, search, widthChange;
+    std::vector<double> at100, atEnd, reactAt100, reactAtEnd, growth, search, widthChange, open;
     for (int i = 0; i < runs; ++i) {
         bench::RunFigures figures;
         if (!bench::runInChild(lines, figures)) {
@@ -248,10 +258,10 @@ int main(int argc, char** argv) {
         std::printf(
             "run %d: add at 100 lines %.3f ms (window %.3f), add at %d lines %.3f ms (window "
             "%.3f), %d lines +%.1f MB resident for the window (+%.1f MB for the session alone), "
-            "search %.2f ms, new width %.0f ms\n",
+            "search %.2f ms, new width %.0f ms, first open %.0f ms\n",
             i + 1, figures.addAt100Ms, figures.reactAt100Ms, lines, figures.addAtEndMs,
             figures.reactAtEndMs, lines, figures.growthMB, figures.sessionGrowthMB,
-            figures.searchMs, figures.widthChangeMs);
+            figures.searchMs, figures.widthChangeMs, figures.openMs);
         std::fflush(stdout);
         at100.push_back(figures.addAt100Ms);
         atEnd.push_back(figures.addAtEndMs);
@@ -260,6 +270,7 @@ int main(int argc, char** argv) {
         growth.push_back(figures.growthMB);
         search.push_back(figures.searchMs);
         widthChange.push_back(figures.widthChangeMs);
+        open.push_back(figures.openMs);
     }
     const auto print = [](const char* what, const char* unit, std::vector<double> values) {
         const bench::Summary s = bench::summarise(std::move(values));
@@ -273,5 +284,6 @@ int main(int argc, char** argv) {
     print("resident growth of the window", "MB", growth);
     print("search keystroke", "ms", search);
     print("new window width", "ms", widthChange);
+    print("first open on the whole session", "ms", open);
     return 0;
 }
