@@ -5,9 +5,12 @@
 // A line's time starts when the session announces the new segments, after it has replaced its
 // own list (the bench can only hand it a whole new list, which costs more as the list grows;
 // the running session appends in place), so it covers the window alone.
-// Usage: history_window [lines] [runs]; prints one line per run and a summary.
+// Usage: history_window [lines] [runs] (10,000 and 5); each run in a process of its own; prints
+// one line per run and a summary.
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -81,10 +84,13 @@ double residentAfterTrim() {
 struct RunFigures {
     double addAt100Ms = 0;
     double addAtEndMs = 0;
+    double reactAt100Ms = 0;  // of which the window's own work, before the event loop draws
+    double reactAtEndMs = 0;
     double growthMB = 0;  // the window's: this run's growth less the session's own
     double sessionGrowthMB = 0;
     double searchMs = 0;
     double widthChangeMs = 0;
+    double openMs = 0;  // a window first made and shown on a session that already has the lines
 };
 
 std::shared_ptr<SessionController> makeController() {
@@ -97,7 +103,9 @@ std::shared_ptr<SessionController> makeController() {
 }
 
 void store(SessionController& controller, const TranscriptSegment& segment) {
-    std::vector<TranscriptSegment> next = controller.segments();
+    std::vector<TranscriptSegment> next;
+    next.reserve(controller.segments().size() + 1);
+    next = controller.segments();
     next.push_back(segment);
     controller.setSegments(std::move(next));
 }
@@ -146,22 +154,26 @@ RunFigures run(int lines) {
 
     const double before = residentAfterTrim();
     const int firstPoint = std::min(100, lines);
-    std::vector<double> at100;
-    std::vector<double> atEnd;
+    std::vector<double> at100, atEnd, reactAt100, reactAtEnd;
     for (int n = 0; n < lines; ++n) {
         store(*controller, all[n]);
+        const double reactMs = millisecondsSince(announcedAt);
         QApplication::processEvents();
         const double ms = millisecondsSince(announcedAt);
         const int count = n + 1;
         if (count > firstPoint - kWindow / 2 - 1 && count <= firstPoint + kWindow / 2) {
             at100.push_back(ms);
+            reactAt100.push_back(reactMs);
         }
         if (count > lines - kWindow) {
             atEnd.push_back(ms);
+            reactAtEnd.push_back(reactMs);
         }
     }
     figures.addAt100Ms = metrics::median(at100);
     figures.addAtEndMs = metrics::median(atEnd);
+    figures.reactAt100Ms = metrics::median(reactAt100);
+    figures.reactAtEndMs = metrics::median(reactAtEnd);
     figures.growthMB = residentAfterTrim() - before - figures.sessionGrowthMB;
 
     // A few keystrokes of a search, then clearing it: each time until the list is drawn.
@@ -177,6 +189,15 @@ RunFigures run(int lines) {
     window.resize(window.width() + 100, window.height());
     QApplication::processEvents();
     figures.widthChangeMs = millisecondsSince(start);
+
+    // The shell makes the window on the first open, which may come late in a long meeting.
+    const Clock::time_point opening = Clock::now();
+    {
+        TranscriptHistoryWindow late(controller, std::make_shared<NoClipboard>());
+        late.show();
+        QApplication::processEvents();
+        figures.openMs = millisecondsSince(opening);
+    }
     return figures;
 }
 
@@ -186,6 +207,34 @@ struct Summary {
 Summary summarise(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return {metrics::median(values), values.front(), values.back()};
+}
+
+// Each run in a process of its own, so one run's heap does not lower the next one's growth.
+bool runInChild(int lines, RunFigures& figures) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        int argc = 1;
+        char name[] = "history_window";
+        char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        dispatch::installMainQueue(std::make_shared<shell::QtMainQueue>());
+        const RunFigures result = run(lines);
+        const bool written = write(channel[1], &result, sizeof result) == sizeof result;
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool read = child > 0 && ::read(channel[0], &figures, sizeof figures) == sizeof figures;
+    close(channel[0]);
+    int status = 0;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -198,24 +247,30 @@ int main(int argc, char** argv) {
     }
     const int lines = argc > 1 ? std::max(200, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    QApplication application(argc, argv);
-    dispatch::installMainQueue(std::make_shared<shell::QtMainQueue>());
 
-    std::vector<double> at100, atEnd, growth, search, widthChange;
+    std::vector<double> at100, atEnd, reactAt100, reactAtEnd, growth, search, widthChange, open;
     for (int i = 0; i < runs; ++i) {
-        const bench::RunFigures figures = bench::run(lines);
+        bench::RunFigures figures;
+        if (!bench::runInChild(lines, figures)) {
+            std::fprintf(stderr, "run %d failed\n", i + 1);
+            return 1;
+        }
         std::printf(
-            "run %d: add at 100 lines %.3f ms, add at %d lines %.3f ms, %d lines +%.1f MB "
-            "resident for the window (+%.1f MB for the session alone), search %.2f ms, new width "
-            "%.0f ms\n",
-            i + 1, figures.addAt100Ms, lines, figures.addAtEndMs, lines, figures.growthMB,
-            figures.sessionGrowthMB, figures.searchMs, figures.widthChangeMs);
+            "run %d: add at 100 lines %.3f ms (window %.3f), add at %d lines %.3f ms (window "
+            "%.3f), %d lines +%.1f MB resident for the window (+%.1f MB for the session alone), "
+            "search %.2f ms, new width %.0f ms, first open %.0f ms\n",
+            i + 1, figures.addAt100Ms, figures.reactAt100Ms, lines, figures.addAtEndMs,
+            figures.reactAtEndMs, lines, figures.growthMB, figures.sessionGrowthMB,
+            figures.searchMs, figures.widthChangeMs, figures.openMs);
         std::fflush(stdout);
         at100.push_back(figures.addAt100Ms);
         atEnd.push_back(figures.addAtEndMs);
+        reactAt100.push_back(figures.reactAt100Ms);
+        reactAtEnd.push_back(figures.reactAtEndMs);
         growth.push_back(figures.growthMB);
         search.push_back(figures.searchMs);
         widthChange.push_back(figures.widthChangeMs);
+        open.push_back(figures.openMs);
     }
     const auto print = [](const char* what, const char* unit, std::vector<double> values) {
         const bench::Summary s = bench::summarise(std::move(values));
@@ -224,8 +279,11 @@ int main(int argc, char** argv) {
     std::printf("history_window, %d lines, %d runs\n", lines, runs);
     print("add a line at 100 lines", "ms", at100);
     print("add a line at the last line", "ms", atEnd);
+    print("  of which the window's reaction at 100 lines", "ms", reactAt100);
+    print("  of which the window's reaction at the last line", "ms", reactAtEnd);
     print("resident growth of the window", "MB", growth);
     print("search keystroke", "ms", search);
     print("new window width", "ms", widthChange);
+    print("first open on the whole session", "ms", open);
     return 0;
 }

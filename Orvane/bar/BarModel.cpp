@@ -4,6 +4,7 @@
 
 #include "Orvane/session/SessionController.h"
 #include "Orvane/session/options/LanguageOption.h"
+#include "platform/text/DisplayText.h"
 
 namespace orvane::bar {
 
@@ -19,7 +20,8 @@ BarSnapshot BarSnapshot::of(const SessionController& controller) {
     s.sourceLocaleID = controller.sourceLocaleID();
     s.targetLocaleID = controller.targetLocaleID();
     s.needsAPIKeyHint = controller.needsAPIKeyHint();
-    s.statusMessage = controller.statusMessage().value_or("");
+    // Status texts quote servers, tools and recognizers: shown valid, printable and one line.
+    s.statusMessage = displayLine(controller.statusMessage().value_or(""));
     s.needsAudioPermissionHint = controller.needsAudioPermissionHint();
     s.earbudVoiceEnabled = controller.earbudVoiceEnabled();
     s.hasSegments = !controller.segments().empty();

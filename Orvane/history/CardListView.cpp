@@ -36,6 +36,9 @@ int CardListView::rowWidth() const {
 }
 
 int CardListView::measure(int row) const {
+    if (!shownOnce_) {
+        return 0;
+    }
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, rowWidth(), 0);
     const QModelIndex index = model()->index(row, 0, rootIndex());
@@ -192,6 +195,14 @@ void CardListView::paintEvent(QPaintEvent* event) {
         const QModelIndex index = model()->index(static_cast<int>(i), 0, rootIndex());
         option.rect = visualRect(index);
         itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void CardListView::showEvent(QShowEvent* event) {
+    QAbstractItemView::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        relayoutAll();
     }
 }
 

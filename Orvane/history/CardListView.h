@@ -3,7 +3,7 @@
 // gap between them, for long lists: it keeps every row's top, so adding a row at the end, or
 // changing the last one, costs the same however many rows there are, and it paints only the
 // rows in view through its delegate. Heights come from the delegate's sizeHint at the rows'
-// width. No selection, no editing. GUI thread only.
+// width, from the first time the view is shown. No selection, no editing. GUI thread only.
 
 #include <QAbstractItemView>
 #include <vector>
@@ -45,6 +45,7 @@ class CardListView : public QAbstractItemView {
 
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -64,6 +65,9 @@ class CardListView : public QAbstractItemView {
     std::vector<int> heights_;
     std::vector<int> tops_;
     int laidOutWidth_ = -1;
+    // Until first shown the width means nothing: rows are counted but not measured, so a window
+    // made late in a long session measures its lines once, at the width it shows them.
+    bool shownOnce_ = false;
     int emptyHeight_ = 0;
 };
 

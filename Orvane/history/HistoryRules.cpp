@@ -85,6 +85,9 @@ std::string cardCopyText(std::string_view original, std::string_view translated)
 std::string cardTimeText(TranscriptSegment::Timestamp timestamp) {
     const std::time_t seconds =
         std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(timestamp));
+    // localtime_r need not read the zone; a zone read earlier in the process would stay.
+    static const bool zoneRead = (::tzset(), true);
+    (void)zoneRead;
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) {
         return "--:--:--";

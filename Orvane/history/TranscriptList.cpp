@@ -98,19 +98,17 @@ void TranscriptList::placeEmptyState() {
         emptyState_->setState(emptyState(history_.searchText(), history_.controller().isRunning()));
     }
     emptyState_->setVisible(empty);
-    // Alone in the list, across its whole width.
     setEmptyHeight(empty ? emptyState_->sizeHint().height() : 0);
-    if (empty) {
-        emptyState_->setGeometry(0, kMargin - verticalOffset(), viewport()->width(),
-                                 emptyState_->sizeHint().height());
-    }
+    rowsPlaced();
 }
 
 void TranscriptList::rowsPlaced() {
     placeCard(hoverCard_);
     placeCard(keptCard_);
     if (emptyState_ != nullptr && !emptyState_->isHidden()) {
-        emptyState_->move(0, kMargin - verticalOffset());
+        // Alone in the list, across its whole width.
+        emptyState_->setGeometry(0, kMargin - verticalOffset(), viewport()->width(),
+                                 emptyState_->sizeHint().height());
     }
 }
 

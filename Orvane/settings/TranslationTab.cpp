@@ -16,6 +16,7 @@
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/TranslationTabModel.h"
 #include "Orvane/ui/LabelText.h"
+#include "platform/text/DisplayText.h"
 
 namespace orvane::settings {
 
@@ -216,7 +217,7 @@ void TranslationTab::showTestState() {
     colours.setColor(QPalette::WindowText, ok ? palette::successText() : palette::failureText());
     resultText_->setPalette(colours);
     // The whole text, never as markup; the tool tip holds it too, for a word too long to wrap.
-    const QString full = QString::fromStdString(*state.testStatus).simplified();
+    const QString full = QString::fromStdString(displayLine(*state.testStatus));
     resultText_->setText(full);
     // As wide as the text up to the limit, so it wraps only when it must.
     resultText_->setMinimumWidth(

@@ -1,10 +1,16 @@
 #include "Orvane/shell/QtExportAlert.h"
 
+#include "platform/text/DisplayText.h"
+
 namespace orvane::shell {
+namespace {
+// The description may quote zip and long paths; the box wraps, so it may run past one line.
+constexpr std::size_t kAlertTextLimit = 1000;
+}  // namespace
 
 std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const Error& error) {
-    return std::make_unique<ui::AlertDialog>(kTitle,
-                                             QString::fromStdString(error.localizedDescription()));
+    return std::make_unique<ui::AlertDialog>(
+        kTitle, QString::fromStdString(displayLine(error.localizedDescription(), kAlertTextLimit)));
 }
 
 void QtExportAlert::showExportFailed(const Error& error) {

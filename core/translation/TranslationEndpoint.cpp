@@ -5,8 +5,12 @@
 
 namespace orvane {
 
+std::string fieldInUse(std::string_view typed) {
+    return trimWhiteSpace(typed);
+}
+
 Result<TranslationEndpoint> translationEndpoint(std::string_view endpointURL) {
-    std::string url = trimWhiteSpace(endpointURL);
+    std::string url = fieldInUse(endpointURL);
     Result<http::ParsedUrl> parsed = http::parseUrl(url);
     if (!parsed) {
         return translationerror::missingEndpoint();
@@ -19,7 +23,7 @@ bool isLoopbackHost(std::string_view host) {
 }
 
 bool hasRequiredAPIKey(const http::ParsedUrl& endpoint, std::string_view apiKey) {
-    return isLoopbackHost(endpoint.host) || !trimWhiteSpace(apiKey).empty();
+    return isLoopbackHost(endpoint.host) || !fieldInUse(apiKey).empty();
 }
 
 }  // namespace orvane

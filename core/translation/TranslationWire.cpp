@@ -91,6 +91,8 @@ Result<http::HttpRequest> makeTranslationRequest(const TranslationConfig& config
     if (!hasRequiredAPIKey(endpoint.value().parsed, config.apiKey)) {
         return translationerror::missingAPIKey();
     }
+    const std::string apiKey = fieldInUse(config.apiKey);
+    const std::string model = fieldInUse(config.model);
 
     const std::string prompt = translationSystemPrompt(sourceLang, targetLang);
     http::HttpRequest request;
@@ -102,18 +104,18 @@ Result<http::HttpRequest> makeTranslationRequest(const TranslationConfig& config
     Json body;
     switch (config.wireFormat) {
         case WireFormat::anthropicMessages:
-            request.headers.emplace_back("x-api-key", config.apiKey);
+            request.headers.emplace_back("x-api-key", apiKey);
             request.headers.emplace_back("anthropic-version", "2023-06-01");
-            body = {{"model", config.model},
+            body = {{"model", model},
                     {"max_tokens", kMaxTokens},
                     {"system", prompt},
                     {"messages", Json::array({{{"role", "user"}, {"content", text}}})}};
             break;
         case WireFormat::openAICompatible:
-            if (!config.apiKey.empty()) {
-                request.headers.emplace_back("Authorization", "Bearer " + config.apiKey);
+            if (!apiKey.empty()) {
+                request.headers.emplace_back("Authorization", "Bearer " + apiKey);
             }
-            body = {{"model", config.model},
+            body = {{"model", model},
                     {"temperature", kTemperature},
                     {"max_tokens", kMaxTokens},
                     {"messages", Json::array({{{"role", "system"}, {"content", prompt}},

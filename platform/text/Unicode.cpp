@@ -57,15 +57,9 @@ namespace {
 // Calls visit(begin, end, isSpace) for each code point; an invalid byte is one non-space unit.
 template <typename Visit>
 void forEachUnit(std::string_view text, Visit visit) {
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t begin = position;
-        const auto codePoint = decodeUtf8(text, position);
-        if (!codePoint) {
-            ++position;
-        }
-        visit(begin, position, codePoint && isWhiteSpace(*codePoint));
-    }
+    forEachCodePoint(text, [&](std::size_t begin, std::size_t end, std::optional<char32_t> c) {
+        visit(begin, end, c && isWhiteSpace(*c));
+    });
 }
 
 }  // namespace

@@ -29,4 +29,19 @@ bool isValidUtf8(std::string_view text);
 // Precondition: position < text.size().
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position);
 
+// Calls visit(begin, end, codePoint) for each code point of `text` in order; a byte that starts
+// no valid sequence is one unit of its own with no code point.
+template <typename Visit>
+void forEachCodePoint(std::string_view text, Visit visit) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t begin = position;
+        const std::optional<char32_t> codePoint = decodeUtf8(text, position);
+        if (!codePoint) {
+            ++position;
+        }
+        visit(begin, position, codePoint);
+    }
+}
+
 }  // namespace orvane

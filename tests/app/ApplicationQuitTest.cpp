@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/PulseFixtures.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
 #include "tests/support/TemporaryFolder.h"
@@ -46,4 +47,29 @@ TEST(ApplicationQuit, aSessionBusThatNeverAnswersDoesNotHangTheStartUp) {
                  "echo status=$?; ls " +
                  dir + " | grep -c orvane-audio");
     EXPECT_EQ(run.output, "status=0\n0\n");
+}
+
+// A sound server that accepts connections and never answers (a silent socket, or a PulseAudio
+// process that is stopped): the start-up checks give up on it, and SIGTERM still ends the
+// program at once.
+TEST(ApplicationQuit, aSoundServerThatNeverAnswersDoesNotHangTheStartUpOrTheQuit) {
+    orvane::testing::SilentBus silent;
+    ASSERT_TRUE(silent.listening());
+    orvane::testing::PrivatePulseServer frozen;
+    ASSERT_TRUE(frozen.ok());
+    frozen.pactl("load-module module-null-sink sink_name=frozen");
+    frozen.pause();
+    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
+    for (const std::string& server : {"unix:" + silent.path(), frozen.address()}) {
+        SCOPED_TRACE(server);
+        TemporaryFolder folder("orvane-silent-sound-run");
+        const std::string dir = shellQuoted(folder.path());
+        auto run = runShell(
+            "TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir +
+            " PULSE_SERVER=" + shellQuoted(server) + " QT_QPA_PLATFORM=offscreen timeout 20 " +
+            shellQuoted(orvane) +
+            " 2>/dev/null & pid=$!; sleep 2; began=$(date +%s%N); kill -TERM $pid; wait $pid; "
+            "echo status=$? fast=$(( ($(date +%s%N) - began) < 3000000000 ))");
+        EXPECT_EQ(run.output, "status=0 fast=1\n");
+    }
 }

@@ -152,6 +152,12 @@ TEST(ShellExportDialogs, alertShowsTheDescriptionAsPlainTextOnOneLineWhileItFits
     EXPECT_TRUE(hasOurSymbol);
     EXPECT_EQ(box->palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
 
+    // zip's messages and file names are outside bytes: valid, printable text only.
+    auto outside = QtExportAlert::makeBox(
+        Error{"Test", 1, "Failed to package .docx archive. zip error: \x1b]0;x\a name \xff\n"});
+    EXPECT_EQ(outside->messageLabel().text(),
+              "Failed to package .docx archive. zip error: ]0;x name \uFFFD");
+
     const QString path =
         "Could not write /home/someone/Documents/Meetings/"
         "Orvane-Transcript-2026-03-05-0907.docx: Permission denied";

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <ctime>
 
+#include "Orvane/history/HistoryRules.h"
 #include "Orvane/shell/DefaultFilename.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusMenuModel.h"
@@ -92,6 +93,27 @@ TEST(DefaultFilename, stampsTheLocalDateAndTime) {
     EXPECT_EQ(defaultFilename("Orvane-Transcript", "md", when),
               "Orvane-Transcript-2026-03-05-0907.md");
     EXPECT_EQ(defaultFilename("Orvane-Audio", "wav", when), "Orvane-Audio-2026-03-05-0907.wav");
+}
+
+// A zone read before the first stamp (here by an earlier localtime_r, as a library at start-up
+// may do) must not outlive a TZ set before it; +05:45 shows a half-read zone too.
+bool stampsFollowTheZoneSetBeforeTheFirstStamp() {
+    setenv("TZ", "UTC", 1);
+    const std::time_t earlier = 0;
+    std::tm ignored{};
+    localtime_r(&earlier, &ignored);
+    setenv("TZ", "Asia/Kathmandu", 1);
+    const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1772701650));
+    return defaultFilename("Orvane-Transcript", "md", when) ==
+               "Orvane-Transcript-2026-03-05-1452.md" &&
+           orvane::history::cardTimeText(when) == "14:52:30";
+}
+
+TEST(DefaultFilename, firstStampsUseTheCurrentZoneWithAPartHourOffset) {
+    // A fresh process of this test alone: the zone is read once per process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(stampsFollowTheZoneSetBeforeTheFirstStamp() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UrlOpener, soundSettingsUseTheFirstInstalledProgram) {

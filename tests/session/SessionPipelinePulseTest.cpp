@@ -219,5 +219,40 @@ TEST_F(SessionPipelineTest, aSentencePlayedByAnotherProgramBecomesATranslatedLin
     runPipeline(SessionController::kPackEngineSlug);
 }
 
+// A sound server that stops answering mid-run (here a stopped PulseAudio process): Stop returns
+// at once, and the next Start says the server is missing within a few seconds.
+TEST(SessionFrozenSoundServer, stopAndTheNextStartNeverWaitOnIt) {
+    testing::PrivatePulseServer server;
+    ASSERT_TRUE(server.ok());
+    server.pactl("load-module module-null-sink sink_name=frozen");
+    server.apply();
+    PackDirectory none("/nonexistent/orvane-pack");
+    auto main = testing::ManualMainQueue::install();
+    {
+        SessionDependencies services =
+            makeSessionDependencies(std::make_shared<defaults::MemoryStore>());
+        services.keyring = nullptr;
+        auto controller = SessionController::create(std::move(services));
+        controller->startSession();
+        ASSERT_TRUE(main->runUntil([&] { return controller->isRunning(); }, 10s))
+            << controller->statusMessage().value_or("");
+
+        server.pause();
+        auto began = std::chrono::steady_clock::now();
+        controller->stopSession();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+        EXPECT_FALSE(controller->isRunning());
+
+        began = std::chrono::steady_clock::now();
+        controller->startSession();
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 3s);
+        EXPECT_EQ(controller->statusMessage(), SessionController::kNoSoundServerText);
+        EXPECT_FALSE(controller->isRunning());
+        main->runUntil([] { return false; }, 500ms);
+    }
+    main->runUntilIdle();
+    main->uninstall();
+}
+
 }  // namespace
 }  // namespace orvane

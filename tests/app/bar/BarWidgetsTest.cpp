@@ -212,6 +212,16 @@ TEST_F(BarViewTest, bodyAndBannersFollowTheLiveState) {
     view->setUrlOpener([&](const std::string& url) { opened.push_back(url); });
     view->statusBanner().audioSettingsButton().click();
     EXPECT_EQ(opened, std::vector<std::string>{"settings://sound"});
+
+    // A status quoting a server or a tool shows as one short line of valid, printable text.
+    controller->setStatusMessage("Translation API HTTP 500: \x1b[2J<pre>\r\nTrace\xc3" +
+                                 std::string(2000, 'x'));
+    settle();
+    const std::string shown = view->statusBanner().message().toStdString();
+    EXPECT_EQ(shown.rfind("Translation API HTTP 500: [2J<pre> Trace\xEF\xBF\xBDxxx", 0), 0u)
+        << shown;
+    EXPECT_EQ(view->statusBanner().message().size(), 300);
+    EXPECT_TRUE(view->statusBanner().message().endsWith(QChar(0x2026)));
 }
 
 // With the My Mic tray and a banner below, a low bar leaves the body little room: what it shows

@@ -281,6 +281,13 @@ TEST_F(TranscriptHistoryWindowTest, clearSessionEmptiesTheListAndBringsBackThePl
     EXPECT_EQ(text(list().emptyStateView()->titleLabel()), "No transcript segments yet");
     EXPECT_FALSE(list().emptyStateView()->startButton()->isHidden());
     EXPECT_EQ(text(toolbar().countLabel()), "0 segments");
+
+    window->show();
+    window->resize(900, 680);
+    QApplication::processEvents();
+    EXPECT_EQ(
+        list().emptyStateView()->geometry(),
+        QRect(0, 16, list().viewport()->width(), list().emptyStateView()->sizeHint().height()));
 }
 
 TEST_F(TranscriptHistoryWindowTest, cardsStackUnderEachOtherAndSearchClosesTheGaps) {

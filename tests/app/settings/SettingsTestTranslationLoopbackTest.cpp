@@ -60,6 +60,11 @@ TEST_F(SettingsTestTranslationLoopbackTest, showsTheOutcomeOfEachServerReply) {
          QRegularExpression::escape("Translation API HTTP 401: <b>bad key</b>"),
          "exclamationmark.triangle.fill",
          "http_4xx"},
+        // Terminal escapes and line breaks from the server never reach the screen.
+        {{.status = 403, .body = "\x1b[31mdenied\x1b[0m\r\n\tretry\a later"},
+         QRegularExpression::escape("Translation API HTTP 403: [31mdenied [0m retry later"),
+         "exclamationmark.triangle.fill",
+         "http_4xx"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& expected = cases[i];
@@ -76,7 +81,7 @@ TEST_F(SettingsTestTranslationLoopbackTest, showsTheOutcomeOfEachServerReply) {
         EXPECT_EQ(events.back().at("result"), TelemetryValue::string(expected.resultCode));
     }
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[0].body.find(SessionController::kTestSentence), std::string::npos);
 }
 

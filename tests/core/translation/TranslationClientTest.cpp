@@ -27,6 +27,10 @@ std::string openAIReply(const std::string& content) {
     return Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}.dump();
 }
 
+std::string anthropicReply(const std::string& content) {
+    return Json{{"content", {{{"type", "text"}, {"text", content}}}}}.dump();
+}
+
 class TranslationClientTest : public ::testing::Test {
   protected:
     void SetUp() override { main_ = ManualMainQueue::install(); }
@@ -159,10 +163,9 @@ TEST_F(TranslationClientTest, needsAKeyUnlessTheHostIsLiterallyLoopback) {
         const auto request = server_.requests().back();
         if (c.format == WireFormat::anthropicMessages) {
             EXPECT_EQ(request.header("x-api-key"), "");  // sent, empty
-        } else if (c.key.empty()) {
-            EXPECT_EQ(request.header("Authorization"), std::nullopt);
         } else {
-            EXPECT_TRUE(request.header("Authorization").has_value());  // the blank key as is
+            // A blank key is no key: no header.
+            EXPECT_EQ(request.header("Authorization"), std::nullopt);
         }
     }
 }
@@ -201,14 +204,35 @@ TEST_F(TranslationClientTest, sendsToTheEndpointTrimmedOfWhiteSpace) {
     }
 }
 
-TEST_F(TranslationClientTest, refusesAKeyWithALineBreakBeforeSending) {
-    // Regression: a pasted key with a trailing newline passed the blank check and split the
-    // request's header block.
+TEST_F(TranslationClientTest, sendsAPastedKeyAndModelTrimmedOfWhiteSpace) {
+    // Regression: a pasted key ending in a line break counted as set, yet the line break would
+    // have split the header block, so every request failed.
     for (WireFormat format : {WireFormat::openAICompatible, WireFormat::anthropicMessages}) {
-        Result<std::string> result = translate("Hello", config(format, "sk-secret\n"));
+        SCOPED_TRACE(std::string(rawValue(format)));
+        server_.enqueueReply({.body = format == WireFormat::openAICompatible
+                                          ? openAIReply("ok")
+                                          : anthropicReply("ok")});
+        TranslationConfig pasted = config(format, "  sk-secret\r\n");
+        pasted.model = "\tgpt-4o-mini\n";
+        Result<std::string> result = translate("Hello", pasted);
+        ASSERT_TRUE(result.ok()) << result.error().description;
+        const auto request = server_.requests().back();
+        if (format == WireFormat::openAICompatible) {
+            EXPECT_EQ(request.header("Authorization"), "Bearer sk-secret");
+        } else {
+            EXPECT_EQ(request.header("x-api-key"), "sk-secret");
+        }
+        EXPECT_EQ(parseJson(request.body).value().at("model"), "gpt-4o-mini");
+    }
+}
+
+TEST_F(TranslationClientTest, refusesAKeyWithALineBreakInsideBeforeSending) {
+    // A line break inside the key would let the rest pose as further header fields.
+    for (WireFormat format : {WireFormat::openAICompatible, WireFormat::anthropicMessages}) {
+        Result<std::string> result = translate("Hello", config(format, "sk-\nsecret"));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().domain, urlerror::kDomain);
-        EXPECT_EQ(result.error().description.find("sk-secret"), std::string::npos);
+        EXPECT_EQ(result.error().description.find("secret"), std::string::npos);
     }
     EXPECT_EQ(server_.requestCount(), 0u);
 }
