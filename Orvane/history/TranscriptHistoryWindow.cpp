@@ -14,6 +14,7 @@
 #include "Orvane/history/QtClipboard.h"
 #include "Orvane/history/TranscriptList.h"
 #include "Orvane/ui/Colors.h"
+#include "Orvane/ui/ControllerBridge.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
 
@@ -64,8 +65,10 @@ TranscriptHistoryWindow::TranscriptHistoryWindow(std::shared_ptr<SessionControll
 
     connect(toolbar_, &history::HistoryToolbar::searchChanged, this, [this] { list_->sync(); });
     model_->onCopiedBannerChanged = [this] { toolbar_->refresh(); };
-    subscription_ =
-        controller_->subscribe([this](SessionProperty property) { sessionChanged(property); });
+    // At once: the list follows each line as it is assigned.
+    bridge_ = std::make_unique<ui::ControllerBridge>(controller_);
+    connect(bridge_.get(), &ui::ControllerBridge::changed, this,
+            &TranscriptHistoryWindow::sessionChanged);
 }
 
 TranscriptHistoryWindow::~TranscriptHistoryWindow() = default;

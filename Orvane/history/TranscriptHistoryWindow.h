@@ -8,7 +8,6 @@
 
 #include "Orvane/history/Clipboard.h"
 #include "Orvane/session/SessionController.h"
-#include "platform/observe/Observers.h"
 
 namespace orvane::history {
 class HistoryFooter;
@@ -16,6 +15,10 @@ class HistoryModel;
 class HistoryToolbar;
 class TranscriptList;
 }  // namespace orvane::history
+
+namespace orvane::ui {
+class ControllerBridge;
+}
 
 namespace orvane {
 
@@ -63,7 +66,7 @@ class TranscriptHistoryWindow final : public QWidget {
     history::HistoryFooter* footer_;
     std::size_t lastSegmentCount_;
     bool centred_ = false;
-    observe::Subscription subscription_;
+    std::unique_ptr<ui::ControllerBridge> bridge_;
 };
 
 }  // namespace orvane
