@@ -72,6 +72,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static constexpr const char* kMicErrorPrefix = "Mic capture error: ";
     // Shown while the offline model pack is tried and loaded, which takes seconds.
     static constexpr const char* kLoadingPackText = "Loading the offline speech model\u2026";
+    // Engine slugs of the usage events; the telemetry service keys on these values, so the
+    // system recognizer (PocketSphinx here) keeps its slug.
     static constexpr const char* kPackEngineSlug = "sherpa_pack_a";
     static constexpr const char* kPlatformEngineSlug = "apple_on_device";
     static constexpr int kPackEngineThreads = 4;
