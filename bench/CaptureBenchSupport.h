@@ -21,8 +21,10 @@
 #include "core/capture/SystemAudioTap.h"
 #include "core/recording/SessionAudioRecorder.h"
 #include "core/speech/AppleOnDeviceASREngine.h"
+#include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Timer.h"
 
 namespace orvane::bench {
 
@@ -179,10 +181,13 @@ class CaptureBench {
         unlink(referenceWav.c_str());
     }
     bool ok() const { return ok_; }
-    // Runs the main queue for that long.
+    // Runs the main queue for that long, waking only for its tasks (as the application's event
+    // loop does) rather than polling.
     void waitFor(double seconds) {
-        loop->runUntil([] { return false; }, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                 std::chrono::duration<double>(seconds)));
+        auto stop = dispatch::Timer::oneShot(dispatch::globalQueue(dispatch::Priority::utility),
+                                             dispatch::fromSeconds(seconds),
+                                             [loop = loop] { loop->stop(); });
+        loop->run();
     }
 
     const std::shared_ptr<dispatch::RunLoop> loop = std::make_shared<dispatch::RunLoop>();

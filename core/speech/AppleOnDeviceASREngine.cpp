@@ -104,6 +104,7 @@ void AppleOnDeviceASREngine::stop() {
     recognizer_.reset();
     activeLocale_.reset();
     lastReported_.clear();
+    digitalSilenceSeconds_ = 0;
 }
 
 void AppleOnDeviceASREngine::startTaskLocked() {
