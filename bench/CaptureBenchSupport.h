@@ -20,7 +20,7 @@
 #include "bench/PulseBenchSupport.h"
 #include "core/capture/SystemAudioTap.h"
 #include "core/recording/SessionAudioRecorder.h"
-#include "core/speech/AppleOnDeviceASREngine.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RunLoop.h"
@@ -90,7 +90,7 @@ class OurCapture {
     bool start(dispatch::RunLoop& loop) {
         recorder_ = SessionAudioRecorder::create();
         recorder_->beginRecording();
-        engine_ = AppleOnDeviceASREngine::create();
+        engine_ = SystemRecognizerASREngine::create();
         engine_->onTranscript = [this](const std::string&, bool isFinal) {
             finals += isFinal ? 1 : 0;
         };
@@ -126,7 +126,7 @@ class OurCapture {
 
   private:
     std::shared_ptr<SystemAudioTap> tap_;
-    std::shared_ptr<AppleOnDeviceASREngine> engine_;
+    std::shared_ptr<SystemRecognizerASREngine> engine_;
     std::shared_ptr<SessionAudioRecorder> recorder_;
 };
 

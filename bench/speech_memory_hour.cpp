@@ -174,10 +174,10 @@ int main(int argc, char** argv) {
 
     auto tap = std::make_shared<FedTap>();
     std::shared_ptr<SessionController> controller;
-    std::shared_ptr<AppleOnDeviceASREngine> engine;
+    std::shared_ptr<SystemRecognizerASREngine> engine;
     std::atomic<long> finals{0};
     if (engineOnly) {
-        engine = AppleOnDeviceASREngine::create();
+        engine = SystemRecognizerASREngine::create();
         engine->onTranscript = [&](const std::string&, bool isFinal) { finals += isFinal; };
         if (!engine->start("en-US").ok()) {
             std::fprintf(stderr, "speech_memory_hour: the engine did not start\n");

@@ -126,7 +126,7 @@ int BenchmarkRunner::run(const std::vector<std::string>& args,
         for (const auto& clip : clips) {
             auto wav = CorpusFile::audioPath(corpusPath, clip);
             double duration = platform.durationByClip[clip.id];
-            auto recognition = recognizeClipAppleSync(clip, wav, duration, run, authorized,
+            auto recognition = recognizeClipSystemSync(clip, wav, duration, run, authorized,
                                                       environment.makeRecognizer);
             platform.samplesByClip[clip.id].push_back(recognition.sample);
             if (!platform.hypothesisByClip.contains(clip.id) && !recognition.text.empty()) {

@@ -68,7 +68,7 @@ std::string authorizationText(speech::AuthorizationStatus status) {
     return "unknown";
 }
 
-PlatformRecognition recognizeClipAppleSync(const CorpusClip& clip,
+PlatformRecognition recognizeClipSystemSync(const CorpusClip& clip,
                                            const std::filesystem::path& wavPath,
                                            double audioDurationSec, std::int64_t runIndex,
                                            bool authorized,

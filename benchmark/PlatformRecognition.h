@@ -20,7 +20,7 @@ struct PlatformRecognition {
 };
 
 // One recognition of `wavPath`, waiting at most max(2.5 × duration, 20 s) for its final result.
-PlatformRecognition recognizeClipAppleSync(
+PlatformRecognition recognizeClipSystemSync(
     const CorpusClip& clip, const std::filesystem::path& wavPath, double audioDurationSec,
     std::int64_t runIndex, bool authorized,
     const speech::SpeechRecognizerFactory& makeRecognizer = speech::makeSystemSpeechRecognizer);

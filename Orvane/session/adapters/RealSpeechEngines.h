@@ -3,7 +3,7 @@
 // recognizer (PocketSphinx). Main queue only, like the port; packs load on a thread of their own.
 
 #include "Orvane/session/ports/SpeechEngines.h"
-#include "core/speech/AppleOnDeviceASREngine.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 #include "core/speech/SherpaOnnxASREngine.h"
 #include "core/speech/SherpaPackAModelLocator.h"
 #include "platform/dispatch/SerialQueue.h"
@@ -29,7 +29,7 @@ class RealSpeechEngines final : public SpeechEngines {
                         completion = std::move(completion)] { completion(engine->start(locale)); });
     }
     std::shared_ptr<OnDeviceASREngine> makePlatformEngine() override {
-        return AppleOnDeviceASREngine::create();
+        return SystemRecognizerASREngine::create();
     }
 
   private:

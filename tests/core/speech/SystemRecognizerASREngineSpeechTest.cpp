@@ -1,7 +1,7 @@
 // The engine on the real system recognizer, fed spoken audio the way capture feeds it.
 #include <gtest/gtest.h>
 
-#include "core/speech/AppleOnDeviceASREngine.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 #include "platform/audio/PcmBuffer.h"
 #include "platform/dispatch/MainQueue.h"
 #include "tests/support/ManualMainQueue.h"
@@ -10,14 +10,14 @@
 
 using namespace orvane;
 
-TEST(AppleOnDeviceASREngineSpeech, turnsSpokenEnglishIntoPartialAndFinalLines) {
+TEST(SystemRecognizerASREngineSpeech, turnsSpokenEnglishIntoPartialAndFinalLines) {
     auto mainQueue = orvane::testing::ManualMainQueue::install();
     orvane::testing::TemporaryFolder temp;
     auto clip = orvane::testing::makeSpokenClip(temp.path() / "clip.wav",
                                                 orvane::testing::kSpokenSentence, 1.0, 48000, 2);
     ASSERT_FALSE(clip.empty());
 
-    auto engine = AppleOnDeviceASREngine::create();
+    auto engine = SystemRecognizerASREngine::create();
     std::vector<std::pair<std::string, bool>> lines;
     engine->onTranscript = [&](const std::string& text, bool isFinal) {
         EXPECT_TRUE(dispatch::isMainThread());
@@ -50,8 +50,8 @@ TEST(AppleOnDeviceASREngineSpeech, turnsSpokenEnglishIntoPartialAndFinalLines) {
         << final.first;
 }
 
-TEST(AppleOnDeviceASREngineSpeech, failsForAChineseLocale) {
-    auto engine = AppleOnDeviceASREngine::create();
+TEST(SystemRecognizerASREngineSpeech, failsForAChineseLocale) {
+    auto engine = SystemRecognizerASREngine::create();
     Status started = engine->start("zh-Hans");
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(),

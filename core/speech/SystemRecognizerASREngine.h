@@ -1,6 +1,6 @@
 #pragma once
-// The platform recognizer engine: speech recognition on the system speech recognizer
-// (platform/speech). It runs one recognition task at a time and replaces it 22 seconds after it
+// The system recognizer engine: speech recognition on the system's speech recognizer, which is
+// PocketSphinx here (platform/speech). It runs one recognition task at a time and replaces it 22 seconds after it
 // started, after every final result and after the recognizer's end-of-task errors; at a timed
 // or error rotation the last partial text is delivered as a final line, so nothing heard is
 // lost at the seam.
@@ -27,8 +27,8 @@ class SpeechAudioBufferRecognitionRequest;
 
 namespace orvane {
 
-class AppleOnDeviceASREngine final : public OnDeviceASREngine,
-                                     public std::enable_shared_from_this<AppleOnDeviceASREngine> {
+class SystemRecognizerASREngine final : public OnDeviceASREngine,
+                                     public std::enable_shared_from_this<SystemRecognizerASREngine> {
   public:
     static constexpr const char* kErrorDomain = "OrvaneASR";
     static constexpr long kRecognizerUnavailable = 1;
@@ -40,18 +40,18 @@ class AppleOnDeviceASREngine final : public OnDeviceASREngine,
 
     // An idle engine; no recognizer exists until start(). The caller owns the result.
     // `makeRecognizer` stands in for the system recognizer in tests.
-    static std::shared_ptr<AppleOnDeviceASREngine> create(
+    static std::shared_ptr<SystemRecognizerASREngine> create(
         speech::SpeechRecognizerFactory makeRecognizer = speech::makeSystemSpeechRecognizer);
 
     // Ends the current task without waiting, so no decoding outlives the engine.
-    ~AppleOnDeviceASREngine() override;
+    ~SystemRecognizerASREngine() override;
 
     Status start(const std::string& localeIdentifier) override;
     void appendAudio(std::shared_ptr<const audio::PcmBuffer> buffer) override;
     void stop() override;
 
   private:
-    explicit AppleOnDeviceASREngine(speech::SpeechRecognizerFactory makeRecognizer)
+    explicit SystemRecognizerASREngine(speech::SpeechRecognizerFactory makeRecognizer)
         : makeRecognizer_(std::move(makeRecognizer)) {}
 
     void startTaskLocked();  // takes lock_ itself

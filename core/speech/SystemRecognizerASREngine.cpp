@@ -1,4 +1,4 @@
-#include "core/speech/AppleOnDeviceASREngine.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 
 #include <algorithm>
 
@@ -32,17 +32,17 @@ bool isRotationCode(long code) {
 
 }  // namespace
 
-std::shared_ptr<AppleOnDeviceASREngine> AppleOnDeviceASREngine::create(
+std::shared_ptr<SystemRecognizerASREngine> SystemRecognizerASREngine::create(
     speech::SpeechRecognizerFactory makeRecognizer) {
-    return std::shared_ptr<AppleOnDeviceASREngine>(
-        new AppleOnDeviceASREngine(std::move(makeRecognizer)));
+    return std::shared_ptr<SystemRecognizerASREngine>(
+        new SystemRecognizerASREngine(std::move(makeRecognizer)));
 }
 
-AppleOnDeviceASREngine::~AppleOnDeviceASREngine() {
+SystemRecognizerASREngine::~SystemRecognizerASREngine() {
     endTaskHoldingLock();
 }
 
-void AppleOnDeviceASREngine::endTaskHoldingLock() {
+void SystemRecognizerASREngine::endTaskHoldingLock() {
     if (rotationTimer_) {
         rotationTimer_->cancel();
         rotationTimer_.reset();
@@ -55,7 +55,7 @@ void AppleOnDeviceASREngine::endTaskHoldingLock() {
     }
 }
 
-Status AppleOnDeviceASREngine::start(const std::string& localeIdentifier) {
+Status SystemRecognizerASREngine::start(const std::string& localeIdentifier) {
     stop();
     auto recognizer = makeRecognizer_(localeIdentifier);
     if (!recognizer || !recognizer->isAvailable()) {
@@ -72,7 +72,7 @@ Status AppleOnDeviceASREngine::start(const std::string& localeIdentifier) {
     return success();
 }
 
-void AppleOnDeviceASREngine::appendAudio(std::shared_ptr<const audio::PcmBuffer> buffer) {
+void SystemRecognizerASREngine::appendAudio(std::shared_ptr<const audio::PcmBuffer> buffer) {
     if (!buffer) {
         return;
     }
@@ -94,7 +94,7 @@ void AppleOnDeviceASREngine::appendAudio(std::shared_ptr<const audio::PcmBuffer>
     }
 }
 
-void AppleOnDeviceASREngine::stop() {
+void SystemRecognizerASREngine::stop() {
     std::lock_guard lock(lock_);
     isRunning_ = false;
     ++generation_;
@@ -107,7 +107,7 @@ void AppleOnDeviceASREngine::stop() {
     digitalSilenceSeconds_ = 0;
 }
 
-void AppleOnDeviceASREngine::startTaskLocked() {
+void SystemRecognizerASREngine::startTaskLocked() {
     std::lock_guard lock(lock_);
     if (!isRunning_ || !recognizer_) {
         return;
@@ -123,7 +123,7 @@ void AppleOnDeviceASREngine::startTaskLocked() {
     request_ = request;
     lastReported_.clear();
 
-    std::weak_ptr<AppleOnDeviceASREngine> weak = weak_from_this();
+    std::weak_ptr<SystemRecognizerASREngine> weak = weak_from_this();
     rotationTimer_ =
         dispatch::Timer::oneShot(dispatch::globalQueue(dispatch::Priority::utility),
                                  dispatch::fromSeconds(kRotationSeconds), [weak, generation] {
@@ -140,7 +140,7 @@ void AppleOnDeviceASREngine::startTaskLocked() {
         });
 }
 
-void AppleOnDeviceASREngine::handleResult(
+void SystemRecognizerASREngine::handleResult(
     std::uint64_t generation, const std::optional<speech::SpeechRecognitionResult>& result,
     const std::optional<Error>& error) {
     {
@@ -178,7 +178,7 @@ void AppleOnDeviceASREngine::handleResult(
     }
 }
 
-void AppleOnDeviceASREngine::rotateIfCurrent(std::uint64_t generation, bool emitPending) {
+void SystemRecognizerASREngine::rotateIfCurrent(std::uint64_t generation, bool emitPending) {
     std::string pending;
     {
         std::lock_guard lock(lock_);
@@ -189,7 +189,7 @@ void AppleOnDeviceASREngine::rotateIfCurrent(std::uint64_t generation, bool emit
         lastReported_.clear();
     }
     if (emitPending && !pending.empty()) {
-        std::weak_ptr<AppleOnDeviceASREngine> weak = weak_from_this();
+        std::weak_ptr<SystemRecognizerASREngine> weak = weak_from_this();
         dispatch::mainQueue()->async([weak, pending = std::move(pending)] {
             if (auto self = weak.lock(); self && self->onTranscript) {
                 self->onTranscript(pending, true);
@@ -199,7 +199,7 @@ void AppleOnDeviceASREngine::rotateIfCurrent(std::uint64_t generation, bool emit
     startTaskLocked();
 }
 
-void AppleOnDeviceASREngine::postTranscript(std::string text, bool isFinal) {
+void SystemRecognizerASREngine::postTranscript(std::string text, bool isFinal) {
     dispatch::mainQueue()->async([self = shared_from_this(), text = std::move(text), isFinal] {
         if (self->onTranscript) {
             self->onTranscript(text, isFinal);
@@ -207,7 +207,7 @@ void AppleOnDeviceASREngine::postTranscript(std::string text, bool isFinal) {
     });
 }
 
-void AppleOnDeviceASREngine::postError(std::string message) {
+void SystemRecognizerASREngine::postError(std::string message) {
     dispatch::mainQueue()->async([self = shared_from_this(), message = std::move(message)] {
         if (self->onError) {
             self->onError(message);

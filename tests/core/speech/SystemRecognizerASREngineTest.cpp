@@ -1,4 +1,4 @@
-#include "core/speech/AppleOnDeviceASREngine.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +67,11 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-class AppleOnDeviceASREngineTest : public ::testing::Test {
+class SystemRecognizerASREngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         mainQueue = orvane::testing::ManualMainQueue::install();
-        engine = AppleOnDeviceASREngine::create([this](const std::string& locale) {
+        engine = SystemRecognizerASREngine::create([this](const std::string& locale) {
             lastLocale = locale;
             return recognizer;
         });
@@ -96,7 +96,7 @@ class AppleOnDeviceASREngineTest : public ::testing::Test {
 
     std::shared_ptr<orvane::testing::ManualMainQueue> mainQueue;
     std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
-    std::shared_ptr<AppleOnDeviceASREngine> engine;
+    std::shared_ptr<SystemRecognizerASREngine> engine;
     std::string lastLocale;
     std::vector<Line> lines;
     std::vector<std::string> errors;
@@ -104,7 +104,7 @@ class AppleOnDeviceASREngineTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AppleOnDeviceASREngineTest, suppressesRepeatedPartialsAndAlwaysDeliversTheFinal) {
+TEST_F(SystemRecognizerASREngineTest, suppressesRepeatedPartialsAndAlwaysDeliversTheFinal) {
     ASSERT_TRUE(engine->start("en-US").ok());
     EXPECT_EQ(lastLocale, "en-US");
     ASSERT_EQ(recognizer->taskCount(), 1u);
@@ -125,11 +125,11 @@ TEST_F(AppleOnDeviceASREngineTest, suppressesRepeatedPartialsAndAlwaysDeliversTh
     // A final rotates at once, without delivering the pending text again.
     ASSERT_EQ(recognizer->taskCount(), 2u);
     EXPECT_TRUE(task->cancelled);
-    mainQueue->advanceSeconds(AppleOnDeviceASREngine::kRotationSeconds - 1);
+    mainQueue->advanceSeconds(SystemRecognizerASREngine::kRotationSeconds - 1);
     EXPECT_EQ(lines.size(), 2u);
 }
 
-TEST_F(AppleOnDeviceASREngineTest, readsTheCallbackAtDelivery) {
+TEST_F(SystemRecognizerASREngineTest, readsTheCallbackAtDelivery) {
     ASSERT_TRUE(engine->start("en-US").ok());
     recognizer->task(0)->partial("first");
     std::vector<std::string> replaced;
@@ -142,7 +142,7 @@ TEST_F(AppleOnDeviceASREngineTest, readsTheCallbackAtDelivery) {
     mainQueue->runUntilIdle();  // a cleared callback is simply not called
 }
 
-TEST_F(AppleOnDeviceASREngineTest, blankFinalDeliversNothingButStillRotates) {
+TEST_F(SystemRecognizerASREngineTest, blankFinalDeliversNothingButStillRotates) {
     ASSERT_TRUE(engine->start("en-US").ok());
     recognizer->task(0)->final(" \n\u3000");
     mainQueue->runUntilIdle();
@@ -150,12 +150,12 @@ TEST_F(AppleOnDeviceASREngineTest, blankFinalDeliversNothingButStillRotates) {
     EXPECT_EQ(recognizer->taskCount(), 2u);
 }
 
-TEST_F(AppleOnDeviceASREngineTest, timedRotationTurnsThePendingPartialIntoAFinal) {
+TEST_F(SystemRecognizerASREngineTest, timedRotationTurnsThePendingPartialIntoAFinal) {
     ASSERT_TRUE(engine->start("en-US").ok());
     auto first = recognizer->task(0);
     first->partial("abc");
     mainQueue->runUntilIdle();
-    mainQueue->advanceSeconds(AppleOnDeviceASREngine::kRotationSeconds - 0.5);
+    mainQueue->advanceSeconds(SystemRecognizerASREngine::kRotationSeconds - 0.5);
     EXPECT_EQ(recognizer->taskCount(), 1u);
 
     mainQueue->advanceSeconds(0.5);
@@ -172,11 +172,11 @@ TEST_F(AppleOnDeviceASREngineTest, timedRotationTurnsThePendingPartialIntoAFinal
     recognizer->task(1)->partial("abc");  // not a repeat: the new task reported nothing yet
     mainQueue->runUntilIdle();
     EXPECT_EQ(lines.back(), (Line{"abc", false}));
-    mainQueue->advanceSeconds(AppleOnDeviceASREngine::kRotationSeconds);
+    mainQueue->advanceSeconds(SystemRecognizerASREngine::kRotationSeconds);
     EXPECT_TRUE(waitForTasks(3));
 }
 
-TEST_F(AppleOnDeviceASREngineTest, endOfTaskCodesRotateSilentlyAndKeepThePendingText) {
+TEST_F(SystemRecognizerASREngineTest, endOfTaskCodesRotateSilentlyAndKeepThePendingText) {
     for (long code : {216L, 1110L, 301L}) {
         SCOPED_TRACE(code);
         lines.clear();
@@ -192,7 +192,7 @@ TEST_F(AppleOnDeviceASREngineTest, endOfTaskCodesRotateSilentlyAndKeepThePending
     }
 }
 
-TEST_F(AppleOnDeviceASREngineTest, otherErrorsAreReportedOnceAndTheTimerStaysArmed) {
+TEST_F(SystemRecognizerASREngineTest, otherErrorsAreReportedOnceAndTheTimerStaysArmed) {
     ASSERT_TRUE(engine->start("en-US").ok());
     auto task = recognizer->task(0);
     task->partial("abc");
@@ -202,14 +202,14 @@ TEST_F(AppleOnDeviceASREngineTest, otherErrorsAreReportedOnceAndTheTimerStaysArm
     EXPECT_EQ(recognizer->taskCount(), 1u);  // no new task at once
     EXPECT_FALSE(task->cancelled);
 
-    mainQueue->advanceSeconds(AppleOnDeviceASREngine::kRotationSeconds);
+    mainQueue->advanceSeconds(SystemRecognizerASREngine::kRotationSeconds);
     ASSERT_TRUE(waitForTasks(2));
     ASSERT_TRUE(mainQueue->runUntil([&] { return lines.size() == 2; }));
     EXPECT_EQ(lines.back(), (Line{"abc", true}));
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(AppleOnDeviceASREngineTest, deliversNothingAfterStop) {
+TEST_F(SystemRecognizerASREngineTest, deliversNothingAfterStop) {
     engine->stop();  // before any start: harmless
     ASSERT_TRUE(engine->start("en-US").ok());
     auto task = recognizer->task(0);
@@ -221,7 +221,7 @@ TEST_F(AppleOnDeviceASREngineTest, deliversNothingAfterStop) {
     task->final("late");
     task->error(42, "late");
     task->error(1110, "late");
-    mainQueue->advanceSeconds(2 * AppleOnDeviceASREngine::kRotationSeconds);
+    mainQueue->advanceSeconds(2 * SystemRecognizerASREngine::kRotationSeconds);
     mainQueue->runUntilIdle();
     // Only the partial posted before stop reaches the main queue.
     EXPECT_EQ(lines, (std::vector<Line>{{"abc", false}}));
@@ -230,7 +230,7 @@ TEST_F(AppleOnDeviceASREngineTest, deliversNothingAfterStop) {
     EXPECT_EQ(mainQueue->pendingTimers(), 0u);
 }
 
-TEST_F(AppleOnDeviceASREngineTest, restartStopsThePreviousRun) {
+TEST_F(SystemRecognizerASREngineTest, restartStopsThePreviousRun) {
     ASSERT_TRUE(engine->start("en-US").ok());
     auto first = recognizer->task(0);
     ASSERT_TRUE(engine->start("en-GB").ok());
@@ -242,10 +242,10 @@ TEST_F(AppleOnDeviceASREngineTest, restartStopsThePreviousRun) {
     EXPECT_EQ(lines, (std::vector<Line>{{"fresh", false}}));
 }
 
-TEST_F(AppleOnDeviceASREngineTest, failsForALocaleWithoutAnAvailableRecognizer) {
+TEST_F(SystemRecognizerASREngineTest, failsForALocaleWithoutAnAvailableRecognizer) {
     for (bool exists : {false, true}) {
         SCOPED_TRACE(exists);
-        auto engine = AppleOnDeviceASREngine::create([&](const std::string&) {
+        auto engine = SystemRecognizerASREngine::create([&](const std::string&) {
             auto unavailable = std::make_shared<FakeRecognizer>();
             unavailable->available = false;
             return exists ? unavailable : nullptr;
@@ -264,7 +264,7 @@ TEST_F(AppleOnDeviceASREngineTest, failsForALocaleWithoutAnAvailableRecognizer) 
     }
 }
 
-TEST_F(AppleOnDeviceASREngineTest, appendsBuffersToTheCurrentRequestAsCopies) {
+TEST_F(SystemRecognizerASREngineTest, appendsBuffersToTheCurrentRequestAsCopies) {
     ASSERT_TRUE(engine->start("en-US").ok());
     auto request = std::dynamic_pointer_cast<speech::SpeechAudioBufferRecognitionRequest>(
         recognizer->task(0)->request);
@@ -281,7 +281,7 @@ TEST_F(AppleOnDeviceASREngineTest, appendsBuffersToTheCurrentRequestAsCopies) {
 
 // Regression: digital silence was copied, queued and decoded buffer by buffer for as long as
 // it lasted, several per cent of a core while a meeting was quiet.
-TEST_F(AppleOnDeviceASREngineTest, holdsBackDigitalSilenceAfterASecondUntilSoundReturns) {
+TEST_F(SystemRecognizerASREngineTest, holdsBackDigitalSilenceAfterASecondUntilSoundReturns) {
     ASSERT_TRUE(engine->start("en-US").ok());
     auto request = std::dynamic_pointer_cast<speech::SpeechAudioBufferRecognitionRequest>(
         recognizer->task(0)->request);
@@ -304,7 +304,7 @@ TEST_F(AppleOnDeviceASREngineTest, holdsBackDigitalSilenceAfterASecondUntilSound
     for (int i = 0; i < 300; ++i) {  // 3 s of zeros: the first second passes
         engine->appendAudio(buffer(0, 0));
     }
-    EXPECT_NEAR(queuedSeconds(), 0.01 + AppleOnDeviceASREngine::kDigitalSilenceSeconds, 1e-6);
+    EXPECT_NEAR(queuedSeconds(), 0.01 + SystemRecognizerASREngine::kDigitalSilenceSeconds, 1e-6);
     engine->appendAudio(buffer(0, -0.25f));  // sound in the last sample of the second channel
     for (int i = 0; i < 50; ++i) {           // and the hold starts again
         engine->appendAudio(buffer(0, 0));
@@ -316,7 +316,7 @@ TEST_F(AppleOnDeviceASREngineTest, holdsBackDigitalSilenceAfterASecondUntilSound
     EXPECT_NEAR(queuedSeconds(), 0.5, 1e-6);
 }
 
-TEST_F(AppleOnDeviceASREngineTest, droppingTheEngineCancelsItsTask) {
+TEST_F(SystemRecognizerASREngineTest, droppingTheEngineCancelsItsTask) {
     // Regression: a dropped engine left its task decoding on the recognizer's thread.
     ASSERT_TRUE(engine->start("en-US").ok());
     auto task = recognizer->task(0);
@@ -325,5 +325,5 @@ TEST_F(AppleOnDeviceASREngineTest, droppingTheEngineCancelsItsTask) {
     task->partial("after");  // the handler holds the engine weakly: nothing happens
     mainQueue->runUntilIdle();
     EXPECT_TRUE(lines.empty());
-    engine = AppleOnDeviceASREngine::create();  // for TearDown
+    engine = SystemRecognizerASREngine::create();  // for TearDown
 }
