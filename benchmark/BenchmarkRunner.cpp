@@ -127,7 +127,7 @@ int BenchmarkRunner::run(const std::vector<std::string>& args,
             auto wav = CorpusFile::audioPath(corpusPath, clip);
             double duration = platform.durationByClip[clip.id];
             auto recognition = recognizeClipSystemSync(clip, wav, duration, run, authorized,
-                                                      environment.makeRecognizer);
+                                                       environment.makeRecognizer);
             platform.samplesByClip[clip.id].push_back(recognition.sample);
             if (!platform.hypothesisByClip.contains(clip.id) && !recognition.text.empty()) {
                 platform.hypothesisByClip[clip.id] = recognition.text;

@@ -69,10 +69,10 @@ std::string authorizationText(speech::AuthorizationStatus status) {
 }
 
 PlatformRecognition recognizeClipSystemSync(const CorpusClip& clip,
-                                           const std::filesystem::path& wavPath,
-                                           double audioDurationSec, std::int64_t runIndex,
-                                           bool authorized,
-                                           const speech::SpeechRecognizerFactory& makeRecognizer) {
+                                            const std::filesystem::path& wavPath,
+                                            double audioDurationSec, std::int64_t runIndex,
+                                            bool authorized,
+                                            const speech::SpeechRecognizerFactory& makeRecognizer) {
     PlatformRecognition outcome;
     outcome.sample.runIndex = runIndex;
     if (!authorized) {

@@ -11,7 +11,7 @@ namespace orvane {
 
 template <typename Signature>
 class CallbackHolder {
-public:
+  public:
     using Function = std::function<Signature>;
 
     void set(Function function) {
@@ -21,7 +21,7 @@ public:
     std::shared_ptr<const Function> get() const { return callback_.load(); }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     std::atomic<std::shared_ptr<const Function>> callback_;
 };
 

@@ -17,7 +17,7 @@ class AudioEngine;
 }
 
 class MicCapture final {
-public:
+  public:
     static constexpr std::uint32_t kBufferFrames = 2048;
 
     // The caller owns the capture.
@@ -32,7 +32,7 @@ public:
     // Safe when not started.
     void stop();
 
-private:
+  private:
     MicCapture() = default;
     std::unique_ptr<pulse::AudioEngine> engine_;
 };

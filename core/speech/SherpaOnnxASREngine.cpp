@@ -314,8 +314,8 @@ std::string SherpaOnnxASREngine::decodeSamples(const SherpaOnnxOfflineRecognizer
 }
 
 std::string SherpaOnnxASREngine::decodeUnguarded(const SherpaOnnxOfflineRecognizer* recognizer,
-                                               const float* samples, std::size_t count,
-                                               const std::string& languageHint) {
+                                                 const float* samples, std::size_t count,
+                                                 const std::string& languageHint) {
     sherpa::StreamPtr stream{SherpaOnnxCreateOfflineStream(recognizer)};
     if (!stream) {
         return {};

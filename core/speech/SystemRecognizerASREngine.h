@@ -1,9 +1,9 @@
 #pragma once
 // The system recognizer engine: speech recognition on the system's speech recognizer, which is
-// PocketSphinx here (platform/speech). It runs one recognition task at a time and replaces it 22 seconds after it
-// started, after every final result and after the recognizer's end-of-task errors; at a timed
-// or error rotation the last partial text is delivered as a final line, so nothing heard is
-// lost at the seam.
+// PocketSphinx here (platform/speech). It runs one recognition task at a time and replaces it 22
+// seconds after it started, after every final result and after the recognizer's end-of-task errors;
+// at a timed or error rotation the last partial text is delivered as a final line, so nothing heard
+// is lost at the seam.
 //
 // Threads: as OnDeviceASREngine. Results and errors reach onTranscript and onError on the main
 // queue; the rotation timer runs on the global utility queue.
@@ -27,8 +27,9 @@ class SpeechAudioBufferRecognitionRequest;
 
 namespace orvane {
 
-class SystemRecognizerASREngine final : public OnDeviceASREngine,
-                                     public std::enable_shared_from_this<SystemRecognizerASREngine> {
+class SystemRecognizerASREngine final
+    : public OnDeviceASREngine,
+      public std::enable_shared_from_this<SystemRecognizerASREngine> {
   public:
     static constexpr const char* kErrorDomain = "OrvaneASR";
     static constexpr long kRecognizerUnavailable = 1;

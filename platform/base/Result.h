@@ -12,7 +12,7 @@ namespace orvane {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
 
@@ -38,7 +38,7 @@ public:
         return std::get<Error>(state_);
     }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 
@@ -47,6 +47,8 @@ struct Ok {
     bool operator==(const Ok&) const = default;
 };
 using Status = Result<Ok>;
-inline Status success() { return Ok{}; }
+inline Status success() {
+    return Ok{};
+}
 
 }  // namespace orvane

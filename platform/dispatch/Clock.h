@@ -15,7 +15,7 @@ using TimePoint = std::chrono::time_point<std::chrono::steady_clock, Duration>;
 // Fires callbacks at deadlines. Fire callbacks run on the scheduler's own thread (or, for a
 // virtual scheduler, on the thread that advances time) and must only post work elsewhere.
 class TimerScheduler {
-public:
+  public:
     using Id = std::uint64_t;
     virtual ~TimerScheduler() = default;
     virtual TimePoint now() const = 0;
@@ -30,7 +30,9 @@ std::shared_ptr<TimerScheduler> timerScheduler();
 void installTimerScheduler(std::shared_ptr<TimerScheduler> scheduler);
 
 // The current time of the process's scheduler.
-inline TimePoint now() { return timerScheduler()->now(); }
+inline TimePoint now() {
+    return timerScheduler()->now();
+}
 
 // Seconds as a double, the unit the session rules are written in.
 inline double seconds(Duration duration) {

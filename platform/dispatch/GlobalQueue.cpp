@@ -11,7 +11,7 @@ namespace {
 // Round-robins over a few serial workers: enough parallelism for blocking work without
 // creating a thread per task.
 class ConcurrentQueue final : public Queue {
-public:
+  public:
     ConcurrentQueue(std::string label, Priority priority) : label_(std::move(label)) {
         unsigned count = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
         for (unsigned i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ public:
 
     const std::string& label() const override { return label_; }
 
-private:
+  private:
     std::string label_;
     std::vector<std::shared_ptr<SerialQueue>> workers_;
     std::mutex mutex_;

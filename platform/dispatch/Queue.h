@@ -10,7 +10,7 @@ namespace orvane::dispatch {
 using Task = std::function<void()>;
 
 class Queue {
-public:
+  public:
     virtual ~Queue() = default;
 
     // Posts `task` to run later on this queue. Never runs it synchronously.

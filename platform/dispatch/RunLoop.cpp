@@ -13,7 +13,9 @@ void RunLoop::async(Task task) {
     wake_.notify_one();
 }
 
-bool RunLoop::isCurrent() const { return std::this_thread::get_id() == owner_; }
+bool RunLoop::isCurrent() const {
+    return std::this_thread::get_id() == owner_;
+}
 
 bool RunLoop::runOne(std::chrono::steady_clock::time_point until) {
     Task task;
@@ -60,8 +62,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::nanosecon
             return done();
         }
         // Wake at least every 10 ms so conditions set by other threads are seen promptly.
-        auto slice = std::min(deadline, std::chrono::steady_clock::now() +
-                                            std::chrono::milliseconds(10));
+        auto slice =
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
         runOne(slice);
     }
     return true;

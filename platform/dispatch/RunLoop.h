@@ -14,7 +14,7 @@
 namespace orvane::dispatch {
 
 class RunLoop final : public Queue {
-public:
+  public:
     // The thread that constructs the loop owns it.
     explicit RunLoop(std::string label = "com.orvane.main");
 
@@ -28,7 +28,7 @@ public:
     // Runs posted tasks until `done()` holds or `timeout` passes; returns done().
     bool runUntil(const std::function<bool()>& done, std::chrono::nanoseconds timeout);
 
-private:
+  private:
     bool runOne(std::chrono::steady_clock::time_point until);
 
     std::string label_;

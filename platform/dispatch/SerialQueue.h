@@ -13,7 +13,7 @@ namespace orvane::dispatch {
 enum class Priority { userInteractive, userInitiated, normal, utility, background };
 
 class SerialQueue final : public Queue {
-public:
+  public:
     // The caller owns the queue; share it with tasks that must outlive the caller.
     static std::shared_ptr<SerialQueue> create(std::string label,
                                                Priority priority = Priority::normal);
@@ -27,7 +27,7 @@ public:
 
     struct State;
 
-private:
+  private:
     explicit SerialQueue(std::shared_ptr<State> state);
     std::shared_ptr<State> state_;
 };

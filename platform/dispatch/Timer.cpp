@@ -68,7 +68,9 @@ std::shared_ptr<Timer> Timer::repeating(std::shared_ptr<Queue> queue, Duration f
     return std::shared_ptr<Timer>(new Timer(std::move(state)));
 }
 
-Timer::~Timer() { cancel(); }
+Timer::~Timer() {
+    cancel();
+}
 
 void Timer::cancel() {
     TimerScheduler::Id pending;
@@ -82,6 +84,8 @@ void Timer::cancel() {
     state_->scheduler->cancel(pending);
 }
 
-bool Timer::isCancelled() const { return state_->cancelled; }
+bool Timer::isCancelled() const {
+    return state_->cancelled;
+}
 
 }  // namespace orvane::dispatch

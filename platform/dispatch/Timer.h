@@ -12,7 +12,7 @@
 namespace orvane::dispatch {
 
 class Timer {
-public:
+  public:
     // The caller owns the returned handle; the timer lives while it does.
     static std::shared_ptr<Timer> oneShot(std::shared_ptr<Queue> queue, Duration delay,
                                           Task handler);
@@ -25,7 +25,7 @@ public:
 
     struct State;
 
-private:
+  private:
     explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;
 };

@@ -16,7 +16,7 @@
 namespace orvane::pulse {
 
 class AudioEngine {
-public:
+  public:
     using TapBlock = std::function<void(const std::shared_ptr<audio::PcmBuffer>& buffer)>;
 
     // An engine not yet connected; the caller owns it.
@@ -39,7 +39,7 @@ public:
 
     struct State;
 
-private:
+  private:
     AudioEngine();
     std::unique_ptr<State> state_;
 };

@@ -23,7 +23,9 @@ void ManualMainQueue::async(dispatch::Task task) {
     tasks_.push_back(std::move(task));
 }
 
-bool ManualMainQueue::isCurrent() const { return std::this_thread::get_id() == owner_; }
+bool ManualMainQueue::isCurrent() const {
+    return std::this_thread::get_id() == owner_;
+}
 
 dispatch::TimePoint ManualMainQueue::now() const {
     std::lock_guard lock(mutex_);

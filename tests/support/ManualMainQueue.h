@@ -18,7 +18,7 @@ namespace orvane::testing {
 class ManualMainQueue final : public dispatch::Queue,
                               public dispatch::TimerScheduler,
                               public std::enable_shared_from_this<ManualMainQueue> {
-public:
+  public:
     // Creates the queue and installs it as main queue and scheduler; uninstall() undoes both.
     static std::shared_ptr<ManualMainQueue> install();
     void uninstall();
@@ -42,7 +42,7 @@ public:
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
     std::size_t pendingTimers() const;
 
-private:
+  private:
     ManualMainQueue() = default;
     bool runOne();
 

@@ -3,9 +3,9 @@
 // recognizer (PocketSphinx). Main queue only, like the port; packs load on a thread of their own.
 
 #include "Orvane/session/ports/SpeechEngines.h"
-#include "core/speech/SystemRecognizerASREngine.h"
 #include "core/speech/SherpaOnnxASREngine.h"
 #include "core/speech/SherpaPackAModelLocator.h"
+#include "core/speech/SystemRecognizerASREngine.h"
 #include "platform/dispatch/SerialQueue.h"
 
 namespace orvane {
