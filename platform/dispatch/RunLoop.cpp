@@ -1,5 +1,7 @@
 #include "platform/dispatch/RunLoop.h"
 
+#include "platform/dispatch/RunFirstTask.h"
+
 namespace orvane::dispatch {
 
 RunLoop::RunLoop(std::string label)
@@ -13,23 +15,16 @@ void RunLoop::async(Task task) {
     wake_.notify_one();
 }
 
-bool RunLoop::isCurrent() const { return std::this_thread::get_id() == owner_; }
+bool RunLoop::isCurrent() const {
+    return std::this_thread::get_id() == owner_;
+}
 
 bool RunLoop::runOne(std::chrono::steady_clock::time_point until) {
-    Task task;
-    {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_until(lock, until, [this] { return stopped_ || !tasks_.empty(); })) {
-            return false;
-        }
-        if (tasks_.empty()) {
-            return false;
-        }
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+    std::unique_lock lock(mutex_);
+    if (!wake_.wait_until(lock, until, [this] { return stopped_ || !tasks_.empty(); })) {
+        return false;
     }
-    task();
-    return true;
+    return runFirstTask(tasks_, lock);
 }
 
 void RunLoop::run() {
@@ -60,8 +55,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::nanosecon
             return done();
         }
         // Wake at least every 10 ms so conditions set by other threads are seen promptly.
-        auto slice = std::min(deadline, std::chrono::steady_clock::now() +
-                                            std::chrono::milliseconds(10));
+        auto slice =
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
         runOne(slice);
     }
     return true;
