@@ -170,6 +170,25 @@ bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
     return flowing_;
 }
 
+DefaultNullSink::DefaultNullSink(const std::string& tag)
+    : previous_(defaultDevice("sink")), sink_(tag) {
+    if (sink_.ok() && setDefaultDevice("sink", sink_.name())) {
+        waker_ = std::make_unique<SinkWaker>(sink_.name());
+        ok_ = waker_->waitFlowing();
+    }
+}
+
+DefaultNullSink::~DefaultNullSink() {
+    restoreDefault();
+}
+
+void DefaultNullSink::restoreDefault() {
+    if (!previous_.empty()) {
+        setDefaultDevice("sink", previous_);
+        previous_.clear();
+    }
+}
+
 ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {
     // A write after pacat ended must fail, not end the test process.
     std::signal(SIGPIPE, SIG_IGN);

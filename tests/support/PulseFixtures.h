@@ -93,6 +93,27 @@ class SinkWaker {
     std::thread reader_;
 };
 
+// A null sink of the test's own, made the server's default and kept awake by a SinkWaker.
+// restoreDefault(), which the destructor also runs, makes the previous default sink the default
+// again.
+class DefaultNullSink {
+  public:
+    explicit DefaultNullSink(const std::string& tag);
+    ~DefaultNullSink();
+    DefaultNullSink(const DefaultNullSink&) = delete;
+    DefaultNullSink& operator=(const DefaultNullSink&) = delete;
+    // Loaded, the default, and its monitor delivering data.
+    bool ok() const { return ok_; }
+    const std::string& name() const { return sink_.name(); }
+    void restoreDefault();
+
+  private:
+    std::string previous_;
+    NullSink sink_;
+    std::unique_ptr<SinkWaker> waker_;
+    bool ok_ = false;
+};
+
 // Plays `signal` through pacat, a child process, into `sink` until destroyed.
 class ForeignPlayer {
   public:
