@@ -20,16 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/PulseMonitorRecorder.h"
+#include "tests/support/ServiceOrSkip.h"
 
-#define PULSE_FIXTURES_OR_SKIP()                                                       \
-    do {                                                                               \
-        if (!::orvane::testing::privatePulseSink()) {                                  \
-            if (::orvane::testing::servicesRequired()) {                               \
-                FAIL() << "the private PulseAudio daemon is not running";              \
-            }                                                                          \
-            GTEST_SKIP() << "no private PulseAudio daemon (run through scripts/test)"; \
-        }                                                                              \
-    } while (0)
+#define PULSE_FIXTURES_OR_SKIP() \
+    ORVANE_SERVICE_OR_SKIP(::orvane::testing::privatePulseSink(), "private PulseAudio daemon")
 
 namespace orvane::testing {
 
