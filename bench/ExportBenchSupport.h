@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bench/BenchTiming.h"
@@ -30,6 +31,16 @@ inline void recordSeconds(SessionAudioRecorder& recorder, double seconds) {
         recorder.append(*buffer);
     }
     (void)recorder.hasAudio();  // waits until everything is written
+}
+
+// A recorder that recorded `seconds` of recordSeconds()'s audio, stopped, with all of it written.
+inline std::shared_ptr<SessionAudioRecorder> stoppedRecording(double seconds) {
+    auto recorder = SessionAudioRecorder::create();
+    recorder->beginRecording();
+    recordSeconds(*recorder, seconds);
+    recorder->stopRecording();
+    (void)recorder->hasAudio();
+    return recorder;
 }
 
 inline void printResult(const char* name, const std::string& input, int runs, double ours,

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -64,6 +65,12 @@ class BenchSink {
     std::string name_, module_, previous_;
 };
 
+// User and system CPU seconds together.
+inline double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
 // A child process with its standard input (`input`) or output on a pipe.
 struct Child {
     pid_t pid = -1;
@@ -102,8 +109,7 @@ struct Child {
             int status = 0;
             rusage usage{};
             wait4(pid, &status, 0, &usage);
-            cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                  usage.ru_stime.tv_usec / 1e6;
+            cpu = cpuSeconds(usage);
             pid = -1;
         }
         if (fd >= 0) {
@@ -114,33 +120,24 @@ struct Child {
     }
 };
 
-// pacat in a child process playing silence, or a 440 Hz tone at 0.5 while `tone` is set.
-class SwitchablePlayer {
+// pacat in a child process playing 48 kHz float stereo into `sink`. `step` runs on the player's
+// thread again and again while the player lives: it writes the next block to the descriptor it
+// is given and returns false when the write failed.
+class PacatPlayer {
   public:
-    explicit SwitchablePlayer(const std::string& sink) {
+    using Step = std::function<bool(int fd)>;
+    PacatPlayer(const std::string& sink, const std::string& clientName, Step step) {
         std::signal(SIGPIPE, SIG_IGN);
         child_ = Child::spawn(
             {"pacat", "--playback", "--raw", "--format=float32le", "--channels=2", "--rate=48000",
-             "--device=" + sink, "--latency-msec=10", "--client-name=bench-player"},
+             "--device=" + sink, "--latency-msec=10", "--client-name=" + clientName},
             true);
-        writer_ = std::thread([this] {
-            std::vector<float> block(2 * 128);
-            std::size_t offset = 0;
-            while (running_) {
-                const bool on = tone;
-                for (std::size_t i = 0; i < 128; ++i, ++offset) {
-                    const float v = on ? 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi *
-                                                                            440 * offset / 48000.0))
-                                       : 0.0f;
-                    block[2 * i] = block[2 * i + 1] = v;
-                }
-                if (write(child_.fd, block.data(), block.size() * sizeof(float)) <= 0) {
-                    return;
-                }
+        writer_ = std::thread([this, step = std::move(step)] {
+            while (running_ && step(child_.fd)) {
             }
         });
     }
-    ~SwitchablePlayer() {
+    ~PacatPlayer() {
         running_ = false;
         if (child_.pid > 0) {
             kill(child_.pid, SIGTERM);
@@ -148,7 +145,6 @@ class SwitchablePlayer {
         writer_.join();
         child_.end();
     }
-    std::atomic<bool> tone{false};
 
   private:
     Child child_;
@@ -156,11 +152,35 @@ class SwitchablePlayer {
     std::thread writer_;
 };
 
+// pacat in a child process playing silence, or a 440 Hz tone at 0.5 while `tone` is set.
+class SwitchablePlayer {
+  public:
+    explicit SwitchablePlayer(const std::string& sink)
+        : player_(sink, "bench-player", [this](int fd) { return writeBlock(fd); }) {}
+    std::atomic<bool> tone{false};
+
+  private:
+    bool writeBlock(int fd) {
+        const bool on = tone;
+        for (std::size_t i = 0; i < 128; ++i, ++offset_) {
+            const float v = on ? 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 *
+                                                                    offset_ / 48000.0))
+                               : 0.0f;
+            block_[2 * i] = block_[2 * i + 1] = v;
+        }
+        return write(fd, block_.data(), block_.size() * sizeof(float)) > 0;
+    }
+
+    std::vector<float> block_ = std::vector<float>(2 * 128);
+    std::size_t offset_ = 0;
+    // Last: its thread ends before the state it writes from goes.
+    PacatPlayer player_;
+};
+
 inline double processCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
+    return cpuSeconds(usage);
 }
 
 }  // namespace orvane::bench

@@ -13,11 +13,7 @@ using namespace orvane;
 
 int main() {
     constexpr int kRuns = 5;
-    auto recorder = SessionAudioRecorder::create();
-    recorder->beginRecording();
-    bench::recordSeconds(*recorder, 60);
-    recorder->stopRecording();
-    (void)recorder->hasAudio();
+    auto recorder = bench::stoppedRecording(60);
     const auto folder = recorder->sessionDirectory();
     const auto chunk = folder / "chunk-0.wav";
     auto completions = dispatch::SerialQueue::create("com.orvane.bench-m4a");

@@ -10,11 +10,7 @@ using namespace orvane;
 
 int main() {
     constexpr int kRuns = 5;
-    auto recorder = SessionAudioRecorder::create();
-    recorder->beginRecording();
-    bench::recordSeconds(*recorder, 600);
-    recorder->stopRecording();
-    (void)recorder->hasAudio();
+    auto recorder = bench::stoppedRecording(600);
     const auto folder = recorder->sessionDirectory();
     const auto chunk = folder / "chunk-0.wav";
     std::vector<double> ours, reference;

@@ -37,64 +37,55 @@ constexpr int kTrials = 5;
 class SentencePlayer {
   public:
     SentencePlayer(const std::string& sink, std::vector<float> sentence)
-        : sentence_(std::move(sentence)) {
-        speechEnd_ = sentence_.size();
-        while (speechEnd_ > 0 && std::fabs(sentence_[speechEnd_ - 1]) < 1e-3f) {
-            --speechEnd_;
-        }
-        std::signal(SIGPIPE, SIG_IGN);
-        child_ = Child::spawn(
-            {"pacat", "--playback", "--raw", "--format=float32le", "--channels=2", "--rate=48000",
-             "--device=" + sink, "--latency-msec=10", "--client-name=bench-speaker"},
-            true);
-        writer_ = std::thread([this] { writeLoop(); });
-    }
-    ~SentencePlayer() {
-        running_ = false;
-        if (child_.pid > 0) {
-            kill(child_.pid, SIGTERM);
-        }
-        writer_.join();
-        child_.end();
-    }
+        : sentence_(std::move(sentence)),
+          speechEnd_(speechEnd(sentence_)),
+          player_(sink, "bench-speaker", [this](int fd) { return writeBlock(fd); }) {}
     void play() { playing_ = true; }
     bool finished() const { return !playing_; }
     Clock::time_point speechEndedAt() const { return speechEndedAt_.load(); }
 
   private:
-    void writeLoop() {
-        std::vector<float> block(2 * 128);
-        std::size_t position = 0;
-        while (running_) {
-            const bool on = playing_;
-            for (std::size_t i = 0; i < 128; ++i) {
-                const float v = on && position + i < sentence_.size() ? sentence_[position + i] : 0;
-                block[2 * i] = block[2 * i + 1] = v;
-            }
-            if (write(child_.fd, block.data(), block.size() * sizeof(float)) <= 0) {
-                return;
-            }
-            if (!on) {
-                continue;
-            }
-            const std::size_t before = position;
-            position += 128;
-            if (before < speechEnd_ && position >= speechEnd_) {
-                speechEndedAt_ = Clock::now();
-            }
-            if (position >= sentence_.size()) {
-                position = 0;
-                playing_ = false;
-            }
+    // Where the sentence's trailing silence begins.
+    static std::size_t speechEnd(const std::vector<float>& sentence) {
+        std::size_t end = sentence.size();
+        while (end > 0 && std::fabs(sentence[end - 1]) < 1e-3f) {
+            --end;
         }
+        return end;
     }
 
-    std::vector<float> sentence_;
-    std::size_t speechEnd_ = 0;
-    Child child_;
-    std::atomic<bool> running_{true}, playing_{false};
+    bool writeBlock(int fd) {
+        const bool on = playing_;
+        for (std::size_t i = 0; i < 128; ++i) {
+            const float v = on && position_ + i < sentence_.size() ? sentence_[position_ + i] : 0;
+            block_[2 * i] = block_[2 * i + 1] = v;
+        }
+        if (write(fd, block_.data(), block_.size() * sizeof(float)) <= 0) {
+            return false;
+        }
+        if (!on) {
+            return true;
+        }
+        const std::size_t before = position_;
+        position_ += 128;
+        if (before < speechEnd_ && position_ >= speechEnd_) {
+            speechEndedAt_ = Clock::now();
+        }
+        if (position_ >= sentence_.size()) {
+            position_ = 0;
+            playing_ = false;
+        }
+        return true;
+    }
+
+    const std::vector<float> sentence_;
+    const std::size_t speechEnd_;
+    std::vector<float> block_ = std::vector<float>(2 * 128);
+    std::size_t position_ = 0;
+    std::atomic<bool> playing_{false};
     std::atomic<Clock::time_point> speechEndedAt_{};
-    std::thread writer_;
+    // Last: its thread ends before the state it writes from goes.
+    PacatPlayer player_;
 };
 
 struct Figures {

@@ -30,6 +30,17 @@ TelemetryProps tapResult(const char* status) {
     return {{"status", TelemetryValue::string(status)}};
 }
 
+// Runs `body` on the main queue when the controller still exists by then; callers on other
+// threads hold it only weakly, so it is never released off the main queue.
+void onMainIfAlive(std::weak_ptr<SessionController> weak,
+                   std::function<void(SessionController&)> body) {
+    dispatch::mainQueue()->async([weak = std::move(weak), body = std::move(body)] {
+        if (auto self = weak.lock()) {
+            body(*self);
+        }
+    });
+}
+
 }  // namespace
 
 std::string SessionController::tapStartFailedText(std::int32_t status) {
@@ -43,12 +54,7 @@ std::string SessionController::outputLostText(std::int32_t status) {
 }
 
 void SessionController::onMain(std::function<void(SessionController&)> body) {
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    dispatch::mainQueue()->async([weak, body = std::move(body)] {
-        if (auto self = weak.lock()) {
-            body(*self);
-        }
-    });
+    onMainIfAlive(weak_from_this(), std::move(body));
 }
 
 // ---- Start -----------------------------------------------------------------------------------
@@ -63,23 +69,19 @@ void SessionController::startSession() {
         beginSystemAudioCapture();
         return;
     }
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    services_.permissions->requestSpeechAuthorization([weak](SpeechAuthorization status) {
-        dispatch::mainQueue()->async([weak, status] {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            self->services_.telemetry->track(
-                TelemetryEventName::permSpeechResult,
-                {{"status", TelemetryValue::string(speechStatusName(status))}});
-            if (status == SpeechAuthorization::authorized) {
-                self->beginSystemAudioCapture();
-            } else {
-                self->setStatusMessage(std::string(kSpeechDeniedText));
-            }
+    services_.permissions->requestSpeechAuthorization(
+        [weak = weak_from_this()](SpeechAuthorization status) {
+            onMainIfAlive(weak, [status](SessionController& self) {
+                self.services_.telemetry->track(
+                    TelemetryEventName::permSpeechResult,
+                    {{"status", TelemetryValue::string(speechStatusName(status))}});
+                if (status == SpeechAuthorization::authorized) {
+                    self.beginSystemAudioCapture();
+                } else {
+                    self.setStatusMessage(std::string(kSpeechDeniedText));
+                }
+            });
         });
-    });
 }
 
 void SessionController::wireEngine(OnDeviceASREngine& engine, Channel channel) {
@@ -306,24 +308,19 @@ void SessionController::myMicChanged(bool enabled) {
 }
 
 void SessionController::requestMicPermission() {
-    std::weak_ptr<SessionController> weak = weak_from_this();
-    services_.permissions->requestMicrophoneAccess([weak](bool granted) {
-        dispatch::mainQueue()->async([weak, granted] {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            self->services_.telemetry->track(
+    services_.permissions->requestMicrophoneAccess([weak = weak_from_this()](bool granted) {
+        onMainIfAlive(weak, [granted](SessionController& self) {
+            self.services_.telemetry->track(
                 TelemetryEventName::permMicResult,
                 {{"status", TelemetryValue::string(granted ? "authorized" : "denied")}});
-            if (!self->myMicEnabled() || !self->isRunning()) {
+            if (!self.myMicEnabled() || !self.isRunning()) {
                 return;
             }
             if (granted) {
-                self->restartMicASR();
+                self.restartMicASR();
             } else {
-                self->setMyMicEnabled(false);
-                self->status_.show(StatusTexts::Cause::micPipeline, kMicDeniedText);
+                self.setMyMicEnabled(false);
+                self.status_.show(StatusTexts::Cause::micPipeline, kMicDeniedText);
             }
         });
     });

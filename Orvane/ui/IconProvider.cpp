@@ -31,6 +31,21 @@ void fillOnly(QPainter& p, const QColor& color) {
     p.setBrush(color);
 }
 
+void strokeAndFill(QPainter& p, const QColor& color, double width) {
+    p.setPen(strokePen(color, width));
+    p.setBrush(color);
+}
+
+// The lines through `points` in order, closed back to the first when `closed`.
+QPainterPath pointPath(std::initializer_list<QPointF> points, bool closed) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(points));
+    if (closed) {
+        path.closeSubpath();
+    }
+    return path;
+}
+
 // Cuts the shapes drawn next out of what is already painted (knocked-out details).
 void cutting(QPainter& p, const std::function<void()>& draw) {
     p.save();
@@ -40,15 +55,9 @@ void cutting(QPainter& p, const std::function<void()>& draw) {
 }
 
 QPainterPath speakerBody() {
-    QPainterPath path;
-    path.moveTo(2.5, 9);
-    path.lineTo(6.5, 9);
-    path.lineTo(11.5, 4.5);
-    path.lineTo(11.5, 19.5);
-    path.lineTo(6.5, 15);
-    path.lineTo(2.5, 15);
-    path.closeSubpath();
-    return path;
+    return pointPath({QPointF(2.5, 9), QPointF(6.5, 9), QPointF(11.5, 4.5), QPointF(11.5, 19.5),
+                      QPointF(6.5, 15), QPointF(2.5, 15)},
+                     true);
 }
 
 void micCapsule(QPainter& p, const QColor& c, bool filled) {
@@ -74,13 +83,10 @@ void slash(QPainter& p, const QColor& c) {
 }
 
 void checkStroke(QPainter& p, const QColor& c, double width, double scale, QPointF offset) {
-    p.setPen(strokePen(c, width));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath path;
-    path.moveTo(offset + QPointF(4.5, 12.5) * scale);
-    path.lineTo(offset + QPointF(9.5, 17.5) * scale);
-    path.lineTo(offset + QPointF(19.5, 6.5) * scale);
-    p.drawPath(path);
+    strokeOnly(p, c, width);
+    p.drawPath(pointPath({offset + QPointF(4.5, 12.5) * scale, offset + QPointF(9.5, 17.5) * scale,
+                          offset + QPointF(19.5, 6.5) * scale},
+                         false));
 }
 
 QPainterPath gearPath() {
@@ -112,20 +118,17 @@ const std::map<QString, Draw>& glyphs() {
              fillOnly(p, c);
              p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
              cutting(p, [&] {
-                 p.setPen(Qt::NoPen);
-                 p.setBrush(Qt::black);
+                 fillOnly(p, Qt::black);
                  p.drawEllipse(QRectF(10.4, 5.2, 3.2, 3.2));
                  p.drawRoundedRect(QRectF(10.5, 10, 3, 8.5), 1.2, 1.2);
              });
          }},
         {"exclamationmark.triangle.fill",
          [](QPainter& p, const QColor& c) {
-             p.setPen(strokePen(c, 2.5));
-             p.setBrush(c);
+             strokeAndFill(p, c, 2.5);
              p.drawPolygon(QPolygonF({QPointF(12, 2.5), QPointF(22, 20.5), QPointF(2, 20.5)}));
              cutting(p, [&] {
-                 p.setPen(Qt::NoPen);
-                 p.setBrush(Qt::black);
+                 fillOnly(p, Qt::black);
                  p.drawRoundedRect(QRectF(10.7, 8, 2.6, 7.5), 1.2, 1.2);
                  p.drawEllipse(QRectF(10.6, 16.4, 2.8, 2.8));
              });
@@ -137,14 +140,12 @@ const std::map<QString, Draw>& glyphs() {
          }},
         {"play.fill",
          [](QPainter& p, const QColor& c) {
-             p.setPen(strokePen(c, 2));
-             p.setBrush(c);
+             strokeAndFill(p, c, 2);
              p.drawPolygon(QPolygonF({QPointF(6, 3.5), QPointF(20.5, 12), QPointF(6, 20.5)}));
          }},
         {"speaker.wave.2.fill",
          [](QPainter& p, const QColor& c) {
-             p.setPen(strokePen(c, 1.5));
-             p.setBrush(c);
+             strokeAndFill(p, c, 1.5);
              p.drawPath(speakerBody());
              strokeOnly(p, c, 1.8);
              p.drawArc(QRectF(9, 8, 8, 8), -60 * 16, 120 * 16);
@@ -174,14 +175,9 @@ const std::map<QString, Draw>& glyphs() {
         {"square.and.arrow.up",
          [](QPainter& p, const QColor& c) {
              strokeOnly(p, c, 1.8);
-             QPainterPath box;
-             box.moveTo(8.5, 9.5);
-             box.lineTo(5, 9.5);
-             box.lineTo(5, 21.5);
-             box.lineTo(19, 21.5);
-             box.lineTo(19, 9.5);
-             box.lineTo(15.5, 9.5);
-             p.drawPath(box);
+             p.drawPath(pointPath({QPointF(8.5, 9.5), QPointF(5, 9.5), QPointF(5, 21.5),
+                                   QPointF(19, 21.5), QPointF(19, 9.5), QPointF(15.5, 9.5)},
+                                  false));
              p.drawLine(QPointF(12, 2.5), QPointF(12, 15));
              p.drawLine(QPointF(8.5, 6), QPointF(12, 2.5));
              p.drawLine(QPointF(15.5, 6), QPointF(12, 2.5));
@@ -225,8 +221,7 @@ const std::map<QString, Draw>& glyphs() {
              strokeOnly(p, c, 1.7);
              p.drawRoundedRect(QRectF(3, 2.5, 12, 15), 2, 2);
              cutting(p, [&] {
-                 p.setPen(Qt::NoPen);
-                 p.setBrush(Qt::black);
+                 fillOnly(p, Qt::black);
                  p.drawRoundedRect(QRectF(7.2, 5.7, 14.6, 17.6), 2.5, 2.5);
              });
              strokeOnly(p, c, 1.7);
@@ -235,14 +230,9 @@ const std::map<QString, Draw>& glyphs() {
         {"doc.text",
          [](QPainter& p, const QColor& c) {
              strokeOnly(p, c, 1.7);
-             QPainterPath page;
-             page.moveTo(5, 2.5);
-             page.lineTo(14, 2.5);
-             page.lineTo(19, 7.5);
-             page.lineTo(19, 21.5);
-             page.lineTo(5, 21.5);
-             page.closeSubpath();
-             p.drawPath(page);
+             p.drawPath(pointPath({QPointF(5, 2.5), QPointF(14, 2.5), QPointF(19, 7.5),
+                                   QPointF(19, 21.5), QPointF(5, 21.5)},
+                                  true));
              p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
              p.drawLine(QPointF(8.5, 14.5), QPointF(15.5, 14.5));
              p.drawLine(QPointF(8.5, 18), QPointF(13, 18));
@@ -273,12 +263,8 @@ const std::map<QString, Draw>& glyphs() {
              p.drawLine(QPointF(9.5, 6), QPointF(10, 3));
              p.drawLine(QPointF(10, 3), QPointF(14, 3));
              p.drawLine(QPointF(14, 3), QPointF(14.5, 6));
-             QPainterPath can;
-             can.moveTo(5.5, 6);
-             can.lineTo(6.8, 21);
-             can.lineTo(17.2, 21);
-             can.lineTo(18.5, 6);
-             p.drawPath(can);
+             p.drawPath(pointPath(
+                 {QPointF(5.5, 6), QPointF(6.8, 21), QPointF(17.2, 21), QPointF(18.5, 6)}, false));
              p.drawLine(QPointF(10, 10), QPointF(10, 17));
              p.drawLine(QPointF(14, 10), QPointF(14, 17));
          }},
@@ -287,19 +273,14 @@ const std::map<QString, Draw>& glyphs() {
              strokeOnly(p, c, 1.7);
              QPainterPath bubble;
              bubble.addRoundedRect(QRectF(2.5, 3.5, 19, 13.5), 3.5, 3.5);
-             QPainterPath tail;
-             tail.moveTo(6, 16);
-             tail.lineTo(6, 21);
-             tail.lineTo(11, 16.5);
-             tail.closeSubpath();
-             p.drawPath(bubble.united(tail));
+             p.drawPath(bubble.united(
+                 pointPath({QPointF(6, 16), QPointF(6, 21), QPointF(11, 16.5)}, true)));
              p.drawLine(QPointF(7, 8.5), QPointF(17, 8.5));
              p.drawLine(QPointF(7, 12), QPointF(14, 12));
          }},
         {"bolt.fill",
          [](QPainter& p, const QColor& c) {
-             p.setPen(strokePen(c, 1.2));
-             p.setBrush(c);
+             strokeAndFill(p, c, 1.2);
              p.drawPolygon(QPolygonF({QPointF(14, 1.5), QPointF(4.5, 13.5), QPointF(11, 13.5),
                                       QPointF(9.5, 22.5), QPointF(19.5, 10), QPointF(13, 10),
                                       QPointF(14, 1.5)}));

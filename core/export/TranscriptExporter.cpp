@@ -33,11 +33,16 @@ void refreshTimeZone() {
     ::tzset();
 }
 
-std::string formatLocal(TranscriptExporter::Date date, const char* pattern) {
+std::tm localTime(TranscriptExporter::Date date) {
     const std::time_t seconds =
         std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
     std::tm local{};
     ::localtime_r(&seconds, &local);
+    return local;
+}
+
+std::string formatLocal(TranscriptExporter::Date date, const char* pattern) {
+    const std::tm local = localTime(date);
     char text[64] = {};
     std::strftime(text, sizeof text, pattern, &local);
     return text;
@@ -54,10 +59,7 @@ std::string segmentTime(const TranscriptSegment& segment) {
 // "[HH:MM:SS] <channel>", the heading of a segment's paragraph. Formatted by hand: a transcript
 // has thousands of them and strftime costs more than the whole rest of the line.
 void appendSegmentHeading(std::string& out, const TranscriptSegment& segment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(segment.timestamp()));
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
+    const std::tm local = localTime(segment.timestamp());
     const auto twoDigits = [&out](int value) {
         out.push_back(static_cast<char>('0' + value / 10 % 10));
         out.push_back(static_cast<char>('0' + value % 10));
@@ -451,6 +453,25 @@ bool isCommonXmlSequence(std::string_view text, std::size_t& position) {
     return false;
 }
 
+// What an ASCII byte that ends a run becomes: its entity, or nothing for a control character
+// XML forbids.
+std::string_view xmlEntity(unsigned char byte) {
+    switch (byte) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        default:
+            return "";
+    }
+}
+
 void appendEscaped(std::string& escaped, std::string_view text) {
     // Text that needs no change is copied in runs; a run ends at a character to escape or drop.
     std::size_t runStart = 0;
@@ -480,25 +501,7 @@ void appendEscaped(std::string& escaped, std::string_view text) {
             }
             continue;
         }
-        switch (byte) {
-            case '&':
-                replace(position, position + 1, "&amp;");
-                break;
-            case '<':
-                replace(position, position + 1, "&lt;");
-                break;
-            case '>':
-                replace(position, position + 1, "&gt;");
-                break;
-            case '"':
-                replace(position, position + 1, "&quot;");
-                break;
-            case '\'':
-                replace(position, position + 1, "&apos;");
-                break;
-            default:
-                replace(position, position + 1, "");  // a control character XML forbids
-        }
+        replace(position, position + 1, xmlEntity(byte));
     }
     escaped.append(text.data() + runStart, size - runStart);
 }

@@ -12,6 +12,7 @@
 #include "core/speech/SherpaASRError.h"
 #include "platform/audio/PcmBuffer.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/text/Ascii.h"
 
 namespace orvane {
 namespace {
@@ -32,10 +33,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 bool joinsWithoutSpaces(const std::string& localeIdentifier) {
-    std::string lower = localeIdentifier;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    const std::string lower = asciiLowercased(localeIdentifier);
     return lower.starts_with("zh") || lower.starts_with("ja");
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace orvane {
@@ -59,16 +60,6 @@ std::optional<fs::path> resourcesDirectory() {
         return std::nullopt;
     }
     return resources.lexically_normal();
-}
-
-std::string lowercasedAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 // Removes every match of <\|[^|]+\|>, scanning left to right as a regular expression would.
@@ -149,7 +140,7 @@ bool SherpaPackAModelLocator::isPackAReady() {
 }
 
 bool SherpaPackAModelLocator::supports(std::string_view localeIdentifier) {
-    const std::string lower = lowercasedAscii(localeIdentifier);
+    const std::string lower = asciiLowercased(localeIdentifier);
     for (const char* prefix : {"en", "zh", "ja", "ko", "yue"}) {
         if (lower.starts_with(prefix)) {
             return true;
@@ -159,7 +150,7 @@ bool SherpaPackAModelLocator::supports(std::string_view localeIdentifier) {
 }
 
 std::string SherpaPackAModelLocator::senseVoiceLanguageCode(std::string_view localeIdentifier) {
-    const std::string lower = lowercasedAscii(localeIdentifier);
+    const std::string lower = asciiLowercased(localeIdentifier);
     for (const char* code : {"ja", "ko", "en", "yue"}) {
         if (lower.starts_with(code)) {
             return code;

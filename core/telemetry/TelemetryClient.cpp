@@ -7,6 +7,7 @@
 
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/Semaphore.h"
+#include "platform/text/Ascii.h"
 #include "platform/text/Uuid.h"
 
 #ifndef ORVANE_TELEMETRY_URL
@@ -18,16 +19,6 @@
 
 namespace orvane {
 namespace {
-
-std::string lowerCaseUuid() {
-    std::string text = Uuid::random().text();
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'F') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 std::string utcDay(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -111,7 +102,7 @@ std::string TelemetryClient::storedOrNewInstallIdLocked() {
     if (stored && !stored->empty()) {
         return *stored;
     }
-    std::string id = lowerCaseUuid();
+    std::string id = asciiLowercased(Uuid::random().text());
     (void)defaults_->setString(kInstallIdKey, id);
     return id;
 }

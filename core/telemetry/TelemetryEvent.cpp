@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/text/Ascii.h"
+
 namespace orvane {
 namespace {
 
@@ -38,14 +40,6 @@ constexpr std::array<NameRow, 24> kNames{{
     {TelemetryEventName::featureHudControl, "feature_hud_control"},
     {TelemetryEventName::telemetryOptOut, "telemetry_opt_out"},
 }};
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return lower;
-}
 
 }  // namespace
 
@@ -85,8 +79,8 @@ const std::set<std::string, std::less<>>& TelemetryPolicy::forbiddenPropertyName
 
 TelemetryProps sanitizeProps(TelemetryProps props) {
     const auto& forbidden = TelemetryPolicy::forbiddenPropertyNames();
-    std::erase_if(props,
-                  [&](const auto& entry) { return forbidden.contains(asciiLower(entry.first)); });
+    std::erase_if(
+        props, [&](const auto& entry) { return forbidden.contains(asciiLowercased(entry.first)); });
     return props;
 }
 
@@ -160,7 +154,7 @@ std::string providerPresetSlug(std::string_view endpointURL) {
         {"127.0.0.1", "ollama"},
         {"localhost", "ollama"},
     }};
-    const std::string lower = asciiLower(endpointURL);
+    const std::string lower = asciiLowercased(endpointURL);
     for (const auto& [needle, slug] : rules) {
         if (lower.find(needle) != std::string::npos) {
             return std::string(slug);

@@ -4,22 +4,15 @@
 #include <string>
 
 #include "platform/speech-synthesis/EspeakSpeech.h"
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace orvane {
 namespace {
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return lower;
-}
-
 // The first non-empty piece before a "-", or the whole code when it has none.
 std::string baseLanguage(std::string_view code) {
-    const std::string lower = asciiLower(code);
+    const std::string lower = asciiLowercased(code);
     std::size_t start = 0;
     while (start < lower.size()) {
         const std::size_t end = std::min(lower.find('-', start), lower.size());
@@ -64,7 +57,7 @@ std::optional<synth::SynthVoice> VoiceInterpreter::bestVoice(std::string_view la
     const std::string base = baseLanguage(languageCode);
     std::vector<synth::SynthVoice> candidates;
     for (auto& voice : catalog_->voices()) {
-        if (asciiLower(voice.languageId).starts_with(base)) {
+        if (asciiLowercased(voice.languageId).starts_with(base)) {
             candidates.push_back(std::move(voice));
         }
     }

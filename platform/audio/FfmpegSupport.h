@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/CHandle.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,27 +16,11 @@ extern "C" {
 
 namespace orvane::audio::ffmpeg {
 
-struct SwrDeleter {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct InputContextDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
-using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
+using SwrPtr = CHandleFreedAt<SwrContext, swr_free>;
+using CodecContextPtr = CHandleFreedAt<AVCodecContext, avcodec_free_context>;
+using FramePtr = CHandleFreedAt<AVFrame, av_frame_free>;
+using PacketPtr = CHandleFreedAt<AVPacket, av_packet_free>;
+using InputContextPtr = CHandleFreedAt<AVFormatContext, avformat_close_input>;
 
 // Keeps FFmpeg's console chatter (encoder statistics, demuxer notes) off standard error; errors
 // still come back as values. Never raises a level set lower. Idempotent.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/dispatch/ProcessSlot.h"
 #include "platform/dispatch/SerialQueue.h"
 
 namespace orvane::dispatch {
@@ -78,12 +79,8 @@ class RealTimeScheduler final : public TimerScheduler {
     std::thread thread_;
 };
 
-std::mutex& slotMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::shared_ptr<TimerScheduler>& installed() {
-    static auto* slot = new std::shared_ptr<TimerScheduler>();
+ProcessSlot<TimerScheduler>& installed() {
+    static auto* slot = new ProcessSlot<TimerScheduler>();
     return *slot;
 }
 std::shared_ptr<TimerScheduler> realTime() {
@@ -95,18 +92,14 @@ std::shared_ptr<TimerScheduler> realTime() {
 }  // namespace
 
 std::shared_ptr<TimerScheduler> timerScheduler() {
-    {
-        std::lock_guard lock(slotMutex());
-        if (installed()) {
-            return installed();
-        }
+    if (auto scheduler = installed().get()) {
+        return scheduler;
     }
     return realTime();
 }
 
 void installTimerScheduler(std::shared_ptr<TimerScheduler> scheduler) {
-    std::lock_guard lock(slotMutex());
-    installed() = std::move(scheduler);
+    installed().set(std::move(scheduler));
 }
 
 }  // namespace orvane::dispatch

@@ -1,37 +1,29 @@
 #include "platform/dispatch/MainQueue.h"
 
 #include <cassert>
-#include <mutex>
+
+#include "platform/dispatch/ProcessSlot.h"
 
 namespace orvane::dispatch {
 namespace {
-std::mutex& mainMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::shared_ptr<Queue>& mainSlot() {
-    static auto* slot = new std::shared_ptr<Queue>();
+ProcessSlot<Queue>& mainSlot() {
+    static auto* slot = new ProcessSlot<Queue>();
     return *slot;
 }
 }  // namespace
 
 void installMainQueue(std::shared_ptr<Queue> queue) {
-    std::lock_guard lock(mainMutex());
-    mainSlot() = std::move(queue);
+    mainSlot().set(std::move(queue));
 }
 
 std::shared_ptr<Queue> mainQueue() {
-    std::lock_guard lock(mainMutex());
-    assert(mainSlot() && "no main queue installed");
-    return mainSlot();
+    std::shared_ptr<Queue> queue = mainSlot().get();
+    assert(queue && "no main queue installed");
+    return queue;
 }
 
 bool isMainThread() {
-    std::shared_ptr<Queue> queue;
-    {
-        std::lock_guard lock(mainMutex());
-        queue = mainSlot();
-    }
+    const std::shared_ptr<Queue> queue = mainSlot().get();
     return queue && queue->isCurrent();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dispatch/RunLoop.h"
 
+#include "platform/dispatch/RunFirstTask.h"
+
 namespace orvane::dispatch {
 
 RunLoop::RunLoop(std::string label)
@@ -18,20 +20,11 @@ bool RunLoop::isCurrent() const {
 }
 
 bool RunLoop::runOne(std::chrono::steady_clock::time_point until) {
-    Task task;
-    {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_until(lock, until, [this] { return stopped_ || !tasks_.empty(); })) {
-            return false;
-        }
-        if (tasks_.empty()) {
-            return false;
-        }
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
+    std::unique_lock lock(mutex_);
+    if (!wake_.wait_until(lock, until, [this] { return stopped_ || !tasks_.empty(); })) {
+        return false;
     }
-    task();
-    return true;
+    return runFirstTask(tasks_, lock);
 }
 
 void RunLoop::run() {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/dispatch/RunFirstTask.h"
+
 namespace orvane::dispatch {
 
 struct SerialQueue::State {
@@ -52,14 +54,9 @@ void runWorker(const std::shared_ptr<SerialQueue::State>& state, Priority priori
     std::unique_lock lock(state->mutex);
     for (;;) {
         state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
-        if (state->tasks.empty()) {
+        if (!runFirstTask(state->tasks, lock)) {
             return;  // stopping, and everything posted has run
         }
-        Task task = std::move(state->tasks.front());
-        state->tasks.pop_front();
-        lock.unlock();
-        task();
-        task = nullptr;  // release captures before taking the lock again
         lock.lock();
     }
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/CHandle.h"
 #include "platform/dispatch/CancellableCompletion.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/http/CurlErrors.h"
@@ -18,16 +19,6 @@
 namespace orvane::http {
 
 namespace {
-
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -72,8 +63,8 @@ struct HttpTask::State {
     std::shared_ptr<dispatch::CancellableCompletion<HttpResponse>> completion;
     std::weak_ptr<HttpSession::Engine> engine;
 
-    std::unique_ptr<CURL, EasyDeleter> easy;
-    std::unique_ptr<curl_slist, HeaderListDeleter> headerList;
+    CHandle<CURL, curl_easy_cleanup> easy;
+    CHandle<curl_slist, curl_slist_free_all> headerList;
     HttpResponse response;
     bool responseTooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -241,7 +232,7 @@ struct HttpSession::Engine {
     std::mutex mutex;
     std::vector<StatePtr> incoming;  // guarded by mutex
     bool stopping = false;           // guarded by mutex
-    std::unique_ptr<CURLM, MultiDeleter> multi;
+    CHandle<CURLM, curl_multi_cleanup> multi;
     std::map<CURL*, StatePtr> active;  // worker thread only
     std::thread worker;
 

@@ -5,23 +5,18 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/base/CHandle.h"
+
 namespace orvane::http {
 
 namespace {
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
 
 std::optional<std::string> part(CURLU* url, CURLUPart which) {
     char* raw = nullptr;
     if (curl_url_get(url, which, &raw, 0) != CURLUE_OK || raw == nullptr) {
         return std::nullopt;
     }
-    std::unique_ptr<char, CurlStringDeleter> owned(raw);
+    CHandle<char, curl_free> owned(raw);
     return std::string(raw);
 }
 
@@ -49,7 +44,7 @@ std::string hostAsWritten(std::string_view text) {
 }  // namespace
 
 Result<ParsedUrl> parseUrl(std::string_view text) {
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    CHandle<CURLU, curl_url_cleanup> url(curl_url());
     if (!url) {
         return urlerror::make(urlerror::kUnknown, "Out of memory while parsing a URL.");
     }

@@ -40,12 +40,9 @@ Result<std::unique_ptr<PulseContext>> PulseContext::connect(const std::string& c
     if (pa_threaded_mainloop_start(self->loop_) < 0) {
         return pulseError(PA_ERR_INTERNAL, "Could not start the PulseAudio main loop");
     }
-    {
-        std::unique_lock lock(self->stateMutex_);
-        self->stateChanged_.wait_for(lock, timeout, [&] {
-            return self->state_ == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(self->state_);
-        });
-    }
+    self->state_.waitFor(timeout, [](pa_context_state_t state) {
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
     Guard guard(*self);
     const pa_context_state_t state = pa_context_get_state(self->context_);
     if (state != PA_CONTEXT_READY) {
@@ -119,11 +116,7 @@ Status PulseContext::subscribe(pa_subscription_mask_t mask, EventHandler handler
 void PulseContext::onState(pa_context* context, void* data) {
     auto* self = static_cast<PulseContext*>(data);
     const pa_context_state_t state = pa_context_get_state(context);
-    {
-        std::lock_guard lock(self->stateMutex_);
-        self->state_ = state;
-    }
-    self->stateChanged_.notify_all();
+    self->state_.set(state);
     if (self->connected_ && !PA_CONTEXT_IS_GOOD(state)) {
         self->connected_ = false;
         if (self->lost_) {

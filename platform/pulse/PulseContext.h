@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/base/Result.h"
+#include "platform/dispatch/WatchedValue.h"
 
 namespace orvane::pulse {
 
@@ -90,9 +91,7 @@ class PulseContext {
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
-    std::mutex stateMutex_;
-    std::condition_variable stateChanged_;
-    pa_context_state_t state_ = PA_CONTEXT_UNCONNECTED;  // guarded by stateMutex_
+    dispatch::WatchedValue<pa_context_state_t> state_{PA_CONTEXT_UNCONNECTED};
     bool connected_ = false;
     LostHandler lost_;
     EventHandler events_;

@@ -54,13 +54,12 @@ PulseRecordStream::~PulseRecordStream() {
 }
 
 Status PulseRecordStream::waitReady(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(
-        lock, timeout, [this] { return state_ == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state_); });
-    if (state_ == PA_STREAM_READY) {
+    const pa_stream_state_t state = state_.waitFor(timeout, [](pa_stream_state_t current) {
+        return current == PA_STREAM_READY || !PA_STREAM_IS_GOOD(current);
+    });
+    if (state == PA_STREAM_READY) {
         return success();
     }
-    lock.unlock();
     PulseContext::Guard guard(context_);
     const int code =
         PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)) ? PA_ERR_TIMEOUT : context_.lastError();
@@ -70,11 +69,7 @@ Status PulseRecordStream::waitReady(std::chrono::milliseconds timeout) {
 void PulseRecordStream::onState(pa_stream* stream, void* data) {
     auto* self = static_cast<PulseRecordStream*>(data);
     const pa_stream_state_t state = pa_stream_get_state(stream);
-    {
-        std::lock_guard lock(self->stateMutex_);
-        self->state_ = state;
-    }
-    self->stateChanged_.notify_all();
+    self->state_.set(state);
     if (!PA_STREAM_IS_GOOD(state) && !self->ended_) {
         self->ended_ = true;
         if (self->end_) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/base/Result.h"
+#include "platform/dispatch/WatchedValue.h"
 #include "platform/pulse/PulseContext.h"
 
 namespace orvane::pulse {
@@ -60,9 +61,7 @@ class PulseRecordStream {
     pa_stream* stream_ = nullptr;
     ReadHandler read_;
     EndHandler end_;
-    std::mutex stateMutex_;
-    std::condition_variable stateChanged_;
-    pa_stream_state_t state_ = PA_STREAM_UNCONNECTED;  // guarded by stateMutex_
+    dispatch::WatchedValue<pa_stream_state_t> state_{PA_STREAM_UNCONNECTED};
     bool ended_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/base/CHandle.h"
+
 namespace orvane::secrets {
 
 struct KeyringSecretStore::Schema {
@@ -19,20 +21,9 @@ constexpr const char* kAccountAttribute = "account";
 // How long a cancelled call may take to come back before it is left behind.
 constexpr unsigned kCancelGraceMs = 250;
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct PasswordFree {
-    void operator()(gchar* password) const { secret_password_free(password); }
-};
-using PasswordPtr = std::unique_ptr<gchar, PasswordFree>;
-
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
+using ErrorPtr = CHandle<GError, g_error_free>;
+using PasswordPtr = CHandle<gchar, secret_password_free>;
+using AttributesPtr = CHandle<GHashTable, g_hash_table_unref>;
 
 AttributesPtr accountAttributes(const std::string& account) {
     AttributesPtr attributes(g_hash_table_new(g_str_hash, g_str_equal));

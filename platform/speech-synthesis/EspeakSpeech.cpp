@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/system/AudioServer.h"
+#include "platform/text/Ascii.h"
 
 namespace orvane::synth {
 namespace {
@@ -56,16 +57,6 @@ SynthVoice describe(const espeak_VOICE& voice) {
         }
     }
     return described;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 }  // namespace
@@ -159,7 +150,7 @@ std::vector<SynthVoice> EspeakSpeech::voices() {
 
 std::optional<SynthVoice> EspeakSpeech::voiceForLanguage(std::string_view code) {
     start();
-    const std::string wanted = asciiLower(code);
+    const std::string wanted = asciiLowercased(code);
     for (const auto& entry : catalogue_) {
         if (std::find(entry.languages.begin(), entry.languages.end(), wanted) !=
             entry.languages.end()) {

@@ -5,12 +5,11 @@
 
 #include <memory>
 
+#include "platform/base/CHandle.h"
+
 namespace orvane::system {
 namespace {
 
-struct MainloopFree {
-    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
-};
 struct ContextUnref {
     void operator()(pa_context* context) const {
         pa_context_disconnect(context);
@@ -21,7 +20,7 @@ struct ContextUnref {
 }  // namespace
 
 bool audioServerReachable(std::chrono::milliseconds timeout) {
-    std::unique_ptr<pa_mainloop, MainloopFree> loop(pa_mainloop_new());
+    CHandle<pa_mainloop, pa_mainloop_free> loop(pa_mainloop_new());
     if (!loop) {
         return false;
     }

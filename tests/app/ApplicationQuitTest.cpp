@@ -9,25 +9,34 @@ using orvane::testing::runShell;
 using orvane::testing::shellQuoted;
 using orvane::testing::TemporaryFolder;
 
+namespace {
+
+// The start of a command line that runs the program offscreen in the background (its pid in
+// $pid), with its temporary, settings and runtime files in `dir` (shell-quoted) and
+// `environment` ("NAME=value ", each followed by a space) set as well; `wrapper` goes before it.
+std::string startOrvane(const std::string& dir, const std::string& environment = "",
+                        const std::string& wrapper = "") {
+    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
+    return "TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir + " " +
+           environment + "QT_QPA_PLATFORM=offscreen " + wrapper + shellQuoted(orvane) +
+           " 2>/dev/null & pid=$!; ";
+}
+
+}  // namespace
+
 // Ending the application from outside (the session manager, a terminal) must take the quit path:
 // the meeting audio folder in the temporary folder may not outlive the process.
 TEST(ApplicationQuit, terminationBySignalRemovesTheRecordedAudio) {
     TemporaryFolder folder("orvane-quit");
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
     const std::string dir = shellQuoted(folder.path());
-    auto run =
-        runShell("TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir +
-                 " QT_QPA_PLATFORM=offscreen " + shellQuoted(orvane) +
-                 " 2>/dev/null & pid=$!; "
-                 "for i in $(seq 200); do ls " +
-                 dir +
-                 " | grep -q orvane-audio && break; sleep 0.05; done; "
-                 "ls " +
-                 dir +
-                 " | grep -c orvane-audio; "
-                 "kill -TERM $pid; wait $pid; echo status=$?; "
-                 "ls " +
-                 dir + " | grep -c orvane-audio");
+    auto run = runShell(startOrvane(dir) + "for i in $(seq 200); do ls " + dir +
+                        " | grep -q orvane-audio && break; sleep 0.05; done; "
+                        "ls " +
+                        dir +
+                        " | grep -c orvane-audio; "
+                        "kill -TERM $pid; wait $pid; echo status=$?; "
+                        "ls " +
+                        dir + " | grep -c orvane-audio");
     EXPECT_EQ(run.output, "1\nstatus=0\n0\n");
 }
 
@@ -37,15 +46,12 @@ TEST(ApplicationQuit, aSessionBusThatNeverAnswersDoesNotHangTheStartUp) {
     orvane::testing::SilentBus bus;
     ASSERT_TRUE(bus.listening());
     TemporaryFolder folder("orvane-silent-bus-run");
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
     const std::string dir = shellQuoted(folder.path());
     auto run =
-        runShell("TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir +
-                 " DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(bus.address()) +
-                 " QT_QPA_PLATFORM=offscreen timeout 20 " + shellQuoted(orvane) +
-                 " 2>/dev/null & pid=$!; sleep 1; kill -TERM $pid; wait $pid; "
-                 "echo status=$?; ls " +
-                 dir + " | grep -c orvane-audio");
+        runShell(startOrvane(dir, "DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(bus.address()) + " ",
+                             "timeout 20 ") +
+                 "sleep 1; kill -TERM $pid; wait $pid; echo status=$?; ls " + dir +
+                 " | grep -c orvane-audio");
     EXPECT_EQ(run.output, "status=0\n0\n");
 }
 
@@ -59,17 +65,14 @@ TEST(ApplicationQuit, aSoundServerThatNeverAnswersDoesNotHangTheStartUpOrTheQuit
     ASSERT_TRUE(frozen.ok());
     frozen.pactl("load-module module-null-sink sink_name=frozen");
     frozen.pause();
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
     for (const std::string& server : {"unix:" + silent.path(), frozen.address()}) {
         SCOPED_TRACE(server);
         TemporaryFolder folder("orvane-silent-sound-run");
         const std::string dir = shellQuoted(folder.path());
-        auto run = runShell(
-            "TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir +
-            " PULSE_SERVER=" + shellQuoted(server) + " QT_QPA_PLATFORM=offscreen timeout 20 " +
-            shellQuoted(orvane) +
-            " 2>/dev/null & pid=$!; sleep 2; began=$(date +%s%N); kill -TERM $pid; wait $pid; "
-            "echo status=$? fast=$(( ($(date +%s%N) - began) < 3000000000 ))");
+        auto run =
+            runShell(startOrvane(dir, "PULSE_SERVER=" + shellQuoted(server) + " ", "timeout 20 ") +
+                     "sleep 2; began=$(date +%s%N); kill -TERM $pid; wait $pid; "
+                     "echo status=$? fast=$(( ($(date +%s%N) - began) < 3000000000 ))");
         EXPECT_EQ(run.output, "status=0 fast=1\n");
     }
 }

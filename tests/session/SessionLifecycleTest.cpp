@@ -17,11 +17,7 @@ TelemetryValue flag(bool value) {
 
 class SessionLifecycleTest : public ControllerFixture {
   protected:
-    void SetUp() override {
-        makeController();
-        controller->setTranslationConfig(usableConfig());
-        main->advanceSeconds(2);  // let the configuration event go by
-    }
+    void SetUp() override { makeConfiguredController(); }
 
     // Start up to the tap's completion, answering the speech question when one is asked.
     FakeTap& startUntilTap() {

@@ -21,11 +21,7 @@ Error httpError(long status) {
 
 class SessionLinesTest : public ControllerFixture {
   protected:
-    void SetUp() override {
-        makeController();
-        controller->setTranslationConfig(usableConfig());
-        main->advanceSeconds(2);  // let the configuration event go by
-    }
+    void SetUp() override { makeConfiguredController(); }
 
     std::vector<std::pair<std::string, std::string>> stored(Channel channel) const {
         std::vector<std::pair<std::string, std::string>> lines;

@@ -63,12 +63,8 @@ class SessionPipelineTest : public ::testing::Test {
     void SetUp() override {
         PULSE_FIXTURES_OR_SKIP();
         main_ = testing::ManualMainQueue::install();
-        previousSink_ = testing::defaultDevice("sink");
-        sink_ = std::make_unique<testing::NullSink>("pipeline");
+        sink_ = std::make_unique<testing::DefaultNullSink>("pipeline");
         ASSERT_TRUE(sink_->ok());
-        ASSERT_TRUE(testing::setDefaultDevice("sink", sink_->name()));
-        waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
-        ASSERT_TRUE(waker_->waitFlowing());
         clip_ = testing::makeSpokenClip(folder_.path() / "sentence.wav", testing::kSpokenSentence,
                                         2.0, 48000, 1);
         ASSERT_FALSE(clip_.empty());
@@ -82,8 +78,8 @@ class SessionPipelineTest : public ::testing::Test {
             main_->runUntil([] { return testing::ourRecordStreams() == 0; }, 5s);
             controller_.reset();
         }
-        if (!previousSink_.empty()) {
-            testing::setDefaultDevice("sink", previousSink_);
+        if (sink_) {
+            sink_->restoreDefault();
         }
         if (main_) {
             main_->runUntilIdle();
@@ -179,9 +175,7 @@ class SessionPipelineTest : public ::testing::Test {
     }
 
     std::shared_ptr<testing::ManualMainQueue> main_;
-    std::string previousSink_;
-    std::unique_ptr<testing::NullSink> sink_;
-    std::unique_ptr<testing::SinkWaker> waker_;
+    std::unique_ptr<testing::DefaultNullSink> sink_;
     testing::TemporaryFolder folder_;
     std::filesystem::path clip_;
     testing::TestHttpServer server_;

@@ -1,6 +1,7 @@
 #include "tests/support/ManualMainQueue.h"
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/RunFirstTask.h"
 
 namespace orvane::testing {
 
@@ -51,17 +52,8 @@ void ManualMainQueue::cancel(Id id) {
 }
 
 bool ManualMainQueue::runOne() {
-    dispatch::Task task;
-    {
-        std::lock_guard lock(mutex_);
-        if (tasks_.empty()) {
-            return false;
-        }
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-    }
-    task();
-    return true;
+    std::unique_lock lock(mutex_);
+    return dispatch::runFirstTask(tasks_, lock);
 }
 
 int ManualMainQueue::runUntilIdle() {

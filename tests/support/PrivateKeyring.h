@@ -7,17 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/PulseMonitorRecorder.h"
+#include "tests/support/ServiceOrSkip.h"
 
-#define KEYRING_OR_SKIP()                                                           \
-    do {                                                                            \
-        if (!::orvane::testing::privateKeyringAvailable()) {                        \
-            if (::orvane::testing::servicesRequired()) {                            \
-                FAIL() << "the private Secret Service is not running";              \
-            }                                                                       \
-            GTEST_SKIP() << "no private Secret Service (run through scripts/test)"; \
-        }                                                                           \
-    } while (0)
+#define KEYRING_OR_SKIP() \
+    ORVANE_SERVICE_OR_SKIP(::orvane::testing::privateKeyringAvailable(), "private Secret Service")
 
 namespace orvane::testing {
 

@@ -134,6 +134,22 @@ std::pair<pid_t, int> spawnWithPipe(std::vector<std::string> args, bool input) {
     close(childEnd);
     return {pid, ourEnd};
 }
+// Ends a child from spawnWithPipe and the thread that serves its pipe.
+void endChild(pid_t pid, std::thread& server, int pipe) {
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+    }
+    if (server.joinable()) {
+        server.join();
+    }
+    if (pipe >= 0) {
+        close(pipe);
+    }
+    if (pid > 0) {
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 }  // namespace
 
 SinkWaker::SinkWaker(const std::string& sink) {
@@ -148,18 +164,7 @@ SinkWaker::SinkWaker(const std::string& sink) {
 }
 
 SinkWaker::~SinkWaker() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-    }
-    if (reader_.joinable()) {
-        reader_.join();
-    }
-    if (pipe_ >= 0) {
-        close(pipe_);
-    }
-    if (pid_ > 0) {
-        waitpid(pid_, nullptr, 0);
-    }
+    endChild(pid_, reader_, pipe_);
 }
 
 bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
@@ -168,6 +173,25 @@ bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return flowing_;
+}
+
+DefaultNullSink::DefaultNullSink(const std::string& tag)
+    : previous_(defaultDevice("sink")), sink_(tag) {
+    if (sink_.ok() && setDefaultDevice("sink", sink_.name())) {
+        waker_ = std::make_unique<SinkWaker>(sink_.name());
+        ok_ = waker_->waitFlowing();
+    }
+}
+
+DefaultNullSink::~DefaultNullSink() {
+    restoreDefault();
+}
+
+void DefaultNullSink::restoreDefault() {
+    if (!previous_.empty()) {
+        setDefaultDevice("sink", previous_);
+        previous_.clear();
+    }
 }
 
 ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {
@@ -200,18 +224,7 @@ ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32
 
 ForeignPlayer::~ForeignPlayer() {
     running_ = false;
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-    }
-    if (writer_.joinable()) {
-        writer_.join();
-    }
-    if (pipe_ >= 0) {
-        close(pipe_);
-    }
-    if (pid_ > 0) {
-        waitpid(pid_, nullptr, 0);
-    }
+    endChild(pid_, writer_, pipe_);
 }
 
 OwnPlayer::OwnPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {

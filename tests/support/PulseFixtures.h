@@ -20,16 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/PulseMonitorRecorder.h"
+#include "tests/support/ServiceOrSkip.h"
 
-#define PULSE_FIXTURES_OR_SKIP()                                                       \
-    do {                                                                               \
-        if (!::orvane::testing::privatePulseSink()) {                                  \
-            if (::orvane::testing::servicesRequired()) {                               \
-                FAIL() << "the private PulseAudio daemon is not running";              \
-            }                                                                          \
-            GTEST_SKIP() << "no private PulseAudio daemon (run through scripts/test)"; \
-        }                                                                              \
-    } while (0)
+#define PULSE_FIXTURES_OR_SKIP() \
+    ORVANE_SERVICE_OR_SKIP(::orvane::testing::privatePulseSink(), "private PulseAudio daemon")
 
 namespace orvane::testing {
 
@@ -91,6 +85,27 @@ class SinkWaker {
     int pipe_ = -1;
     std::atomic<bool> flowing_{false};
     std::thread reader_;
+};
+
+// A null sink of the test's own, made the server's default and kept awake by a SinkWaker.
+// restoreDefault(), which the destructor also runs, makes the previous default sink the default
+// again.
+class DefaultNullSink {
+  public:
+    explicit DefaultNullSink(const std::string& tag);
+    ~DefaultNullSink();
+    DefaultNullSink(const DefaultNullSink&) = delete;
+    DefaultNullSink& operator=(const DefaultNullSink&) = delete;
+    // Loaded, the default, and its monitor delivering data.
+    bool ok() const { return ok_; }
+    const std::string& name() const { return sink_.name(); }
+    void restoreDefault();
+
+  private:
+    std::string previous_;
+    NullSink sink_;
+    std::unique_ptr<SinkWaker> waker_;
+    bool ok_ = false;
 };
 
 // Plays `signal` through pacat, a child process, into `sink` until destroyed.

@@ -1,5 +1,6 @@
 #include "tests/support/ShellCommand.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -69,6 +70,16 @@ ProbedAudio probeAudio(const std::filesystem::path& path) {
         }
     }
     return result;
+}
+
+void expectOneSecondOfAac48kMono(const std::filesystem::path& path) {
+    const auto probe = probeAudio(path);
+    ASSERT_EQ(probe.exitStatus, 0) << path;
+    EXPECT_EQ(probe.codecName, "aac");
+    EXPECT_EQ(probe.sampleRate, 48000);
+    EXPECT_EQ(probe.channels, 1);
+    EXPECT_EQ(probe.formatName.rfind("mov,mp4,m4a", 0), 0u) << probe.formatName;
+    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.05);
 }
 
 }  // namespace orvane::testing

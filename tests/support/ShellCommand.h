@@ -31,5 +31,8 @@ struct ProbedAudio {
     double durationSeconds = 0;
 };
 ProbedAudio probeAudio(const std::filesystem::path& path);
+// Expects `path` to be one second (±50 ms) of 48 kHz mono AAC in an MPEG-4 file, as ffprobe
+// reads it.
+void expectOneSecondOfAac48kMono(const std::filesystem::path& path);
 
 }  // namespace orvane::testing

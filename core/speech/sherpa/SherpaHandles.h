@@ -10,41 +10,19 @@
 
 #include "core/speech/SherpaPackAModelLocator.h"
 #include "core/speech/sherpa/SherpaOnnxCApi.h"
+#include "platform/base/CHandle.h"
 #include "platform/base/Result.h"
 
 namespace orvane::sherpa {
 
-struct RecognizerDeleter {
-    void operator()(const SherpaOnnxOfflineRecognizer* recognizer) const {
-        SherpaOnnxDestroyOfflineRecognizer(recognizer);
-    }
-};
-struct VadDeleter {
-    void operator()(const SherpaOnnxVoiceActivityDetector* vad) const {
-        SherpaOnnxDestroyVoiceActivityDetector(vad);
-    }
-};
-struct StreamDeleter {
-    void operator()(const SherpaOnnxOfflineStream* stream) const {
-        SherpaOnnxDestroyOfflineStream(stream);
-    }
-};
-struct ResultDeleter {
-    void operator()(const SherpaOnnxOfflineRecognizerResult* result) const {
-        SherpaOnnxDestroyOfflineRecognizerResult(result);
-    }
-};
-struct SegmentDeleter {
-    void operator()(const SherpaOnnxSpeechSegment* segment) const {
-        SherpaOnnxDestroySpeechSegment(segment);
-    }
-};
-
-using RecognizerPtr = std::unique_ptr<const SherpaOnnxOfflineRecognizer, RecognizerDeleter>;
-using VadPtr = std::unique_ptr<const SherpaOnnxVoiceActivityDetector, VadDeleter>;
-using StreamPtr = std::unique_ptr<const SherpaOnnxOfflineStream, StreamDeleter>;
-using RecognizerResultPtr = std::unique_ptr<const SherpaOnnxOfflineRecognizerResult, ResultDeleter>;
-using SegmentPtr = std::unique_ptr<const SherpaOnnxSpeechSegment, SegmentDeleter>;
+using RecognizerPtr =
+    CHandle<const SherpaOnnxOfflineRecognizer, SherpaOnnxDestroyOfflineRecognizer>;
+using VadPtr =
+    CHandle<const SherpaOnnxVoiceActivityDetector, SherpaOnnxDestroyVoiceActivityDetector>;
+using StreamPtr = CHandle<const SherpaOnnxOfflineStream, SherpaOnnxDestroyOfflineStream>;
+using RecognizerResultPtr =
+    CHandle<const SherpaOnnxOfflineRecognizerResult, SherpaOnnxDestroyOfflineRecognizerResult>;
+using SegmentPtr = CHandle<const SherpaOnnxSpeechSegment, SherpaOnnxDestroySpeechSegment>;
 
 // Keeps NUL-terminated copies of configuration strings alive while a create call reads them.
 class CStringArena {

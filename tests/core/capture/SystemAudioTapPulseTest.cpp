@@ -59,17 +59,13 @@ class SystemAudioTapTest : public ::testing::Test {
     void SetUp() override {
         PULSE_FIXTURES_OR_SKIP();
         main_ = testing::ManualMainQueue::install();
-        previous_ = testing::defaultDevice("sink");
-        sink_ = std::make_unique<testing::NullSink>("tap");
+        sink_ = std::make_unique<testing::DefaultNullSink>("tap");
         ASSERT_TRUE(sink_->ok());
-        ASSERT_TRUE(testing::setDefaultDevice("sink", sink_->name()));
-        waker_ = std::make_unique<testing::SinkWaker>(sink_->name());
-        ASSERT_TRUE(waker_->waitFlowing());
     }
     void TearDown() override {
         stopTap();
-        if (!previous_.empty()) {
-            testing::setDefaultDevice("sink", previous_);
+        if (sink_) {
+            sink_->restoreDefault();
         }
         if (main_) {
             main_->runUntilIdle();
@@ -125,9 +121,7 @@ class SystemAudioTapTest : public ::testing::Test {
     }
 
     std::shared_ptr<testing::ManualMainQueue> main_;
-    std::unique_ptr<testing::NullSink> sink_;
-    std::unique_ptr<testing::SinkWaker> waker_;
-    std::string previous_;
+    std::unique_ptr<testing::DefaultNullSink> sink_;
     std::shared_ptr<SystemAudioTap> tap_;
     std::optional<SystemAudioTap::Status> lost_;
     Captured captured_;

@@ -280,13 +280,7 @@ TEST(SessionAudioRecorder, exportsM4AThatFfprobeReadsAsAac48kMono) {
         }
     }
     main->uninstall();
-    const auto probe = orvane::testing::probeAudio(folder / "meeting.m4a");
-    ASSERT_EQ(probe.exitStatus, 0);
-    EXPECT_EQ(probe.codecName, "aac");
-    EXPECT_EQ(probe.sampleRate, 48000);
-    EXPECT_EQ(probe.channels, 1);
-    EXPECT_EQ(probe.formatName.rfind("mov,mp4,m4a", 0), 0u) << probe.formatName;
-    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.05);
+    orvane::testing::expectOneSecondOfAac48kMono(folder / "meeting.m4a");
 }
 
 TEST(SessionAudioRecorder, cleanupLeavesNothingInTheTemporaryFolder) {

@@ -10,6 +10,7 @@
 #include "core/voice/VoiceInterpreter.h"
 #include "platform/speech-synthesis/EspeakSpeech.h"
 #include "tests/support/PulseMonitorRecorder.h"
+#include "tests/support/ServiceOrSkip.h"
 
 namespace orvane {
 namespace {
@@ -28,12 +29,7 @@ std::string sinkInputs() {
 
 TEST(VoiceInterpreterSound, speaksEveryOfferedLanguageIntoTheSinkFromOurOwnProcess) {
     const auto sink = testing::privatePulseSink();
-    if (!sink) {
-        if (testing::servicesRequired()) {
-            FAIL() << "the private PulseAudio daemon is not running";
-        }
-        GTEST_SKIP() << "no private PulseAudio daemon (run through scripts/test)";
-    }
+    ORVANE_SERVICE_OR_SKIP(sink, "private PulseAudio daemon");
     testing::PulseMonitorRecorder recorder(*sink);
     ASSERT_TRUE(recorder.ok());
     auto engine = synth::EspeakSpeech::shared();

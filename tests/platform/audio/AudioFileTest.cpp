@@ -251,13 +251,7 @@ TEST(AudioFile, writesAacInMpeg4ThatFfprobeReads) {
     }
     ASSERT_TRUE(file.value()->close().ok());
 
-    const auto probe = orvane::testing::probeAudio(path);
-    ASSERT_EQ(probe.exitStatus, 0);
-    EXPECT_EQ(probe.codecName, "aac");
-    EXPECT_EQ(probe.sampleRate, 48000);
-    EXPECT_EQ(probe.channels, 1);
-    EXPECT_EQ(probe.formatName.rfind("mov,mp4,m4a", 0), 0u) << probe.formatName;
-    EXPECT_NEAR(probe.durationSeconds, 1.0, 0.05);
+    orvane::testing::expectOneSecondOfAac48kMono(path);
 
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);

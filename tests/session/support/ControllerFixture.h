@@ -74,6 +74,13 @@ class ControllerFixture : public ::testing::Test {
         return controller;
     }
 
+    // A controller with usableConfig(), once its configuration event has gone by.
+    void makeConfiguredController() {
+        makeController();
+        controller->setTranslationConfig(usableConfig());
+        main->advanceSeconds(2);
+    }
+
     // A configuration that every rule accepts.
     static TranslationConfig usableConfig() {
         return TranslationConfig{"https://api.deepseek.com/v1/chat/completions", "sk-test",
