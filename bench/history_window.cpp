@@ -7,6 +7,10 @@
 // the running session appends in place), so it covers the window alone.
 // Usage: history_window [lines] [runs] (10,000 and 5); each run in a process of its own; prints
 // one line per run and a summary.
+// history_window --add-only lines [added] [search] (50, none): a window holding `lines` lines,
+// with `search` typed, takes in `added` more, one at a time, and nothing else is timed: for
+// counting instructions under callgrind, which repeat whatever the machine's load (the command is
+// in bench/README.md).
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -119,6 +123,39 @@ double sessionGrowth(const std::vector<TranscriptSegment>& all) {
         store(*controller, segment);
     }
     return residentAfterTrim() - before;
+}
+
+// The event loop's part of taking in a line: layout and paint. Named for callgrind to count.
+[[gnu::noinline]] void drawAddedLine() {
+    QApplication::processEvents();
+}
+
+// A window on `lines` lines takes in `added` more, with `search` typed; see the usage above.
+void addOnly(int lines, int added, const QString& search) {
+    // Handing the session a whole new list per line frees the old one, which a running session
+    // never does; without fast bins that free leaves no work for the window's next allocation.
+    mallopt(M_MXFAST, 0);
+    std::vector<TranscriptSegment> held;
+    held.reserve(lines);
+    for (int n = 0; n < lines; ++n) {
+        held.push_back(line(n));
+    }
+    auto controller = makeController();
+    controller->setSegments(std::move(held));
+    TranscriptHistoryWindow window(controller, std::make_shared<NoClipboard>());
+    window.show();
+    if (!search.isEmpty()) {
+        window.toolbar()->searchField()->setText(search);
+        emit window.toolbar()->searchField()->textEdited(search);
+    }
+    QApplication::processEvents();
+    // Numbered alike whatever the window holds, so the added texts are the same to lay out.
+    constexpr int kFirstAdded = 1'000'000;
+    for (int n = kFirstAdded; n < kFirstAdded + added; ++n) {
+        store(*controller, line(n));
+        drawAddedLine();
+    }
+    std::printf("history_window: %d lines added to a window holding %d\n", added, lines);
 }
 
 // Types `text` as the user would and waits until the list is drawn.
@@ -244,6 +281,14 @@ int main(int argc, char** argv) {
     using namespace orvane;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (argc > 2 && std::string(argv[1]) == "--add-only") {
+        QApplication application(argc, argv);
+        dispatch::installMainQueue(std::make_shared<shell::QtMainQueue>());
+        bench::addOnly(std::max(0, std::atoi(argv[2])),
+                       argc > 3 ? std::max(1, std::atoi(argv[3])) : 50,
+                       argc > 4 ? QString::fromUtf8(argv[4]) : QString());
+        return 0;
     }
     const int lines = argc > 1 ? std::max(200, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

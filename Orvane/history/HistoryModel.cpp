@@ -20,12 +20,9 @@ bool HistoryModel::hasLiveItem() const {
 }
 
 std::optional<ScrollTarget> HistoryModel::scrollTargetFor(ScrollTrigger trigger) const {
-    // Without any search the filter keeps every line: no copy of a long session per new line.
-    if (searchText_.empty()) {
-        return scrollTarget(trigger, autoScroll_, searchText_, hasLiveItem(),
-                            controller_->segments());
-    }
-    return scrollTarget(trigger, autoScroll_, searchText_, hasLiveItem(), filteredSegments());
+    // The list follows only while nothing is searched, when the filter keeps every line: no
+    // filtered copy of a long session per new line or translation, searched or not.
+    return scrollTarget(trigger, autoScroll_, searchText_, hasLiveItem(), controller_->segments());
 }
 
 bool HistoryModel::canUseText() const {
