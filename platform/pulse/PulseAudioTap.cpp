@@ -1,5 +1,6 @@
 #include "platform/pulse/PulseAudioTap.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -38,9 +39,41 @@ struct PulseAudioTap::State {
     std::map<std::uint32_t, std::string> monitors;  // sink index -> its monitor source
     std::vector<float> scratch;
     std::vector<pa_operation*> operations;
+    std::size_t silentFrames = 0;
+    bool quiet = false;
 
     // 20 ms requested; the server delivers in about half that.
     std::uint32_t fragmentFrames() const { return std::max(output.sampleRate / 50, 64u); }
+    // After a second of exact digital silence the streams ask for 100 ms fragments, so a quiet
+    // meeting wakes the server and us far less often. The first sound switches back; it then
+    // comes up to one large fragment late, and nothing is dropped.
+    std::uint32_t quietFragmentFrames() const { return fragmentFrames() * 5; }
+    std::size_t quietAfterFrames() const { return output.sampleRate; }
+    // Room for a large fragment of a stream and one of the clock queued at the switch back.
+    std::size_t mixerMaxFrames() const {
+        return std::max<std::size_t>(output.sampleRate / 5,
+                                     2 * quietFragmentFrames() + fragmentFrames());
+    }
+
+    void setQuiet(bool on) {
+        if (quiet == on) {
+            return;
+        }
+        quiet = on;
+        const std::uint32_t frames = on ? quietFragmentFrames() : fragmentFrames();
+        if (clock) {
+            clock->setFragmentFrames(frames);
+        }
+        for (auto& [index, input] : inputs) {
+            if (input.stream && !input.ended) {
+                input.stream->setFragmentFrames(frames);
+            }
+        }
+    }
+
+    static bool hasSound(const float* samples, std::size_t count) {
+        return samples && std::any_of(samples, samples + count, [](float v) { return v != 0.0f; });
+    }
 
     void track(pa_operation* operation) {
         if (!operation) {
@@ -81,6 +114,12 @@ struct PulseAudioTap::State {
             scratch.resize(frames * kChannels);
         }
         mixer->mix(frames, scratch.data());
+        if (hasSound(scratch.data(), frames * kChannels)) {
+            silentFrames = 0;
+            setQuiet(false);
+        } else if ((silentFrames += frames) >= quietAfterFrames()) {
+            setQuiet(true);
+        }
         block(scratch.data(), static_cast<std::uint32_t>(frames));
     }
 
@@ -106,10 +145,17 @@ struct PulseAudioTap::State {
         options.dontMove = true;
         input.stream.reset();
         input.ended = false;
+        // A new stream is likely to bring sound: hear it at once.
+        silentFrames = 0;
+        setQuiet(false);
         mixer->add(index);
         auto stream = PulseRecordStream::open(
             *context, options,
             [this, index](const float* samples, std::size_t frames) {
+                if (quiet && hasSound(samples, frames * kChannels)) {
+                    silentFrames = 0;
+                    setQuiet(false);
+                }
                 mixer->push(index, samples, frames);
             },
             [this, index](int) { onInputEnded(index); });
@@ -285,7 +331,7 @@ Status PulseAudioTap::start(const OutputDevice& output, IOBlock block) {
         PulseContext::Guard guard(*s.context);
         s.output = output;
         s.block = std::move(block);
-        s.mixer.emplace(s.fragmentFrames(), output.sampleRate / 5);
+        s.mixer.emplace(s.fragmentFrames(), s.mixerMaxFrames());
         for (const SinkInfo& sink : sinks.value()) {
             s.monitors[sink.index] = sink.monitorSourceName;
         }
@@ -342,6 +388,11 @@ bool PulseAudioTap::othersOutputting() {
         }
     }
     return false;
+}
+
+std::uint32_t PulseAudioTap::pacingFragmentFrames() {
+    PulseContext::Guard guard(*state_->context);
+    return state_->clock ? state_->clock->grantedFragmentFrames() : 0;
 }
 
 }  // namespace orvane::pulse

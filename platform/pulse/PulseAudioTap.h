@@ -56,6 +56,9 @@ class PulseAudioTap {
     Status start(const OutputDevice& output, IOBlock block);
     // True when a stream of another process is playing (not paused) on any output.
     bool othersOutputting();
+    // The fragment size, in frames, the server granted the stream that paces the mix: larger
+    // while the mix has been digital silence for a while. 0 before start().
+    std::uint32_t pacingFragmentFrames();
 
     struct State;
 

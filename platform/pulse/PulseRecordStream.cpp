@@ -30,7 +30,7 @@ Result<std::unique_ptr<PulseRecordStream>> PulseRecordStream::open(PulseContext&
     attr.tlength = static_cast<std::uint32_t>(-1);
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = options.fragmentFrames * static_cast<std::uint32_t>(pa_frame_size(&spec));
+    attr.fragsize = options.fragmentFrames * self->frameBytes();
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY |
                                                 (options.dontMove ? PA_STREAM_DONT_MOVE : 0));
     if (pa_stream_connect_record(self->stream_,
@@ -66,6 +66,34 @@ Status PulseRecordStream::waitReady(std::chrono::milliseconds timeout) {
     return pulseError(code == PA_OK ? PA_ERR_UNKNOWN : code, "Could not start recording");
 }
 
+std::uint32_t PulseRecordStream::frameBytes() const {
+    return static_cast<std::uint32_t>(sizeof(float) * options_.channels);
+}
+
+void PulseRecordStream::setFragmentFrames(std::uint32_t frames) {
+    const pa_buffer_attr* current = pa_stream_get_state(stream_) == PA_STREAM_READY
+                                        ? pa_stream_get_buffer_attr(stream_)
+                                        : nullptr;
+    if (frames == options_.fragmentFrames || !current) {
+        return;
+    }
+    options_.fragmentFrames = frames;
+    pa_buffer_attr attr = *current;
+    attr.fragsize = frames * frameBytes();
+    // The answer only updates the stream's attributes; nothing waits for it.
+    if (pa_operation* op = pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr)) {
+        pa_operation_unref(op);
+    }
+}
+
+std::uint32_t PulseRecordStream::grantedFragmentFrames() const {
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        return 0;
+    }
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream_);
+    return attr ? attr->fragsize / frameBytes() : 0;
+}
+
 void PulseRecordStream::onState(pa_stream* stream, void* data) {
     auto* self = static_cast<PulseRecordStream*>(data);
     const pa_stream_state_t state = pa_stream_get_state(stream);
@@ -81,7 +109,7 @@ void PulseRecordStream::onState(pa_stream* stream, void* data) {
 
 void PulseRecordStream::onRead(pa_stream* stream, std::size_t, void* data) {
     auto* self = static_cast<PulseRecordStream*>(data);
-    const std::size_t frameBytes = sizeof(float) * self->options_.channels;
+    const std::size_t frameBytes = self->frameBytes();
     const void* samples = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_peek(stream, &samples, &bytes) == 0 && bytes > 0) {

@@ -50,11 +50,18 @@ class PulseRecordStream {
     // Waits, without the loop lock and off the loop thread, until the stream records or fails.
     Status waitReady(std::chrono::milliseconds timeout = kDefaultTimeout);
     const Options& options() const { return options_; }
+    // Asks the server for another fragment size on the running stream, without waiting for its
+    // answer. Precondition: loop lock held, or on the loop thread.
+    void setFragmentFrames(std::uint32_t frames);
+    // The fragment size the server granted, in frames; 0 before the stream records.
+    // Precondition: loop lock held, or on the loop thread.
+    std::uint32_t grantedFragmentFrames() const;
 
   private:
     PulseRecordStream(PulseContext& context, Options options);
     static void onState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* self);
+    std::uint32_t frameBytes() const;
 
     PulseContext& context_;
     Options options_;
