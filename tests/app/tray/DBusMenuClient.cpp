@@ -135,9 +135,9 @@ bool DBusMenuClient::findMenu() {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-        auto items = call(QDBusMessage::createMethodCall(
-                              "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                              "org.freedesktop.DBus.Properties", "Get")
+        auto items = call(QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher",
+                                                         "/StatusNotifierWatcher",
+                                                         "org.freedesktop.DBus.Properties", "Get")
                           << QStringLiteral("org.kde.StatusNotifierWatcher")
                           << QStringLiteral("RegisteredStatusNotifierItems"));
         const QStringList registered =
@@ -148,11 +148,10 @@ bool DBusMenuClient::findMenu() {
             const qsizetype slash = entry.indexOf('/');
             service_ = slash < 0 ? entry : entry.left(slash);
             const QString path = slash < 0 ? "/StatusNotifierItem" : entry.mid(slash);
-            auto menu = call(QDBusMessage::createMethodCall(service_, path,
-                                                            "org.freedesktop.DBus.Properties",
-                                                            "Get")
-                             << QStringLiteral("org.kde.StatusNotifierItem")
-                             << QStringLiteral("Menu"));
+            auto menu =
+                call(QDBusMessage::createMethodCall(service_, path,
+                                                    "org.freedesktop.DBus.Properties", "Get")
+                     << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu"));
             if (menu) {
                 menuPath_ = plain(menu->arguments().value(0)).value<QDBusObjectPath>().path();
                 bus_.connect(service_, menuPath_, kMenuInterface, "LayoutUpdated", this,
@@ -169,9 +168,9 @@ bool DBusMenuClient::findMenu() {
 }
 
 std::optional<std::vector<DBusMenuRow>> DBusMenuClient::layout(unsigned* revision) {
-    auto reply = call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface,
-                                                     "GetLayout")
-                      << 0 << -1 << QStringList());
+    auto reply =
+        call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface, "GetLayout")
+             << 0 << -1 << QStringList());
     if (!reply || reply->arguments().size() != 2) {
         return std::nullopt;
     }
@@ -184,9 +183,9 @@ std::optional<std::vector<DBusMenuRow>> DBusMenuClient::layout(unsigned* revisio
 }
 
 std::optional<std::vector<DBusMenuRow>> DBusMenuClient::rows(const QList<int>& ids) {
-    auto reply = call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface,
-                                                     "GetGroupProperties")
-                      << QVariant::fromValue(ids) << QStringList());
+    auto reply = call(
+        QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface, "GetGroupProperties")
+        << QVariant::fromValue(ids) << QStringList());
     if (!reply || reply->arguments().size() != 1) {
         return std::nullopt;
     }
@@ -206,9 +205,8 @@ std::optional<std::vector<DBusMenuRow>> DBusMenuClient::rows(const QList<int>& i
 }
 
 bool DBusMenuClient::event(int id, const QString& eventId) {
-    auto reply =
-        call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface, "Event")
-             << id << eventId << QVariant::fromValue(QDBusVariant(QVariant(0))) << 0u);
+    auto reply = call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface, "Event")
+                      << id << eventId << QVariant::fromValue(QDBusVariant(QVariant(0))) << 0u);
     return reply.has_value();
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include "tests/app/ShellFixture.h"
 #include "tests/app/ShownText.h"
 #include "tests/app/tray/DBusMenuClient.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::testing {
 namespace {
@@ -105,7 +108,8 @@ class TrayPanelSni : public TrayPanel {
                 continue;
             }
             EXPECT_EQ(rows[i].shownLabel().toStdString(), meant.title);
-            EXPECT_TRUE(rows[i].mnemonic().value_or('a').isLetter()) << rows[i].shownLabel().toStdString();
+            EXPECT_TRUE(rows[i].mnemonic().value_or('a').isLetter())
+                << rows[i].shownLabel().toStdString();
             EXPECT_EQ(rows[i].enabled(), meant.enabled);
             EXPECT_EQ(rows[i].toggleState(), meant.checkable ? int(meant.checked) : -1);
         }
@@ -197,6 +201,50 @@ TEST_F(TrayPanelSni, clicksOnTheFirstRowsWorkAfterTheStateChanged) {
     click(shell::StatusMenuAction::quit);
     EXPECT_EQ(terminations, 1);
     expectHostShowsTheModel();
+}
+
+// The program itself, as a user runs it beside the panel: the menu changes and Quit still ends
+// it through the quit path (its meeting audio folder goes with it).
+TEST(TrayPanelSniProgram, quitFromThePanelEndsTheProgramAfterTheMenuChanged) {
+    if (QGuiApplication::platformName() != "xcb" ||
+        qEnvironmentVariable("TRAY_PANEL_MODE") != "sni") {
+        GTEST_SKIP() << "needs a tray panel (with-tray-panel.sh sni)";
+    }
+    TemporaryFolder folder("orvane-tray-quit");
+    const QString dir = QString::fromStdString(folder.path().string());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", dir);
+    environment.insert("XDG_CONFIG_HOME", dir + "/config");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString(ORVANE_BINARY_DIR) + "/Orvane/orvane", {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    auto audioFolders = [&] {
+        return QDir(dir).entryList({"orvane-audio*"}, QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+
+    DBusMenuClient host;
+    ASSERT_TRUE(host.findMenu());
+    auto rows = host.layout();
+    ASSERT_TRUE(rows && rows->size() == 17);
+    EXPECT_EQ((*rows)[3].shownLabel(), "Hide Floating Bar");
+    EXPECT_EQ(audioFolders(), 1);
+    ASSERT_TRUE(host.event((*rows)[3].id, "clicked"));
+    EXPECT_TRUE(waitFor([&] {
+        auto now = host.rows({(*rows)[3].id});
+        return now && now->size() == 1 && now->front().shownLabel() == "Show Floating Bar";
+    }));
+
+    ASSERT_TRUE(host.event((*rows)[16].id, "clicked"));
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(audioFolders(), 0);
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
 }
 
 class TrayPanelXEmbed : public TrayPanel {
