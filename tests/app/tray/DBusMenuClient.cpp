@@ -147,9 +147,9 @@ bool DBusMenuClient::findMenu() {
             const QString entry = registered.first();
             const qsizetype slash = entry.indexOf('/');
             service_ = slash < 0 ? entry : entry.left(slash);
-            const QString path = slash < 0 ? "/StatusNotifierItem" : entry.mid(slash);
+            itemPath_ = slash < 0 ? "/StatusNotifierItem" : entry.mid(slash);
             auto menu =
-                call(QDBusMessage::createMethodCall(service_, path,
+                call(QDBusMessage::createMethodCall(service_, itemPath_,
                                                     "org.freedesktop.DBus.Properties", "Get")
                      << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu"));
             if (menu) {
@@ -208,6 +208,13 @@ bool DBusMenuClient::event(int id, const QString& eventId) {
     auto reply = call(QDBusMessage::createMethodCall(service_, menuPath_, kMenuInterface, "Event")
                       << id << eventId << QVariant::fromValue(QDBusVariant(QVariant(0))) << 0u);
     return reply.has_value();
+}
+
+bool DBusMenuClient::activate(int x, int y) {
+    return call(QDBusMessage::createMethodCall(service_, itemPath_, "org.kde.StatusNotifierItem",
+                                               "Activate")
+                << x << y)
+        .has_value();
 }
 
 void DBusMenuClient::onChange() {

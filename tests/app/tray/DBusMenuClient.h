@@ -51,6 +51,8 @@ class DBusMenuClient : public QObject {
     std::optional<std::vector<DBusMenuRow>> rows(const QList<int>& ids);
     // Event(id, eventId): "clicked", "opened", "closed".
     bool event(int id, const QString& eventId);
+    // The item's Activate(x, y): a host's left click on the icon.
+    bool activate(int x, int y);
 
     // Change signals the menu sent since the client found it (LayoutUpdated and
     // ItemsPropertiesUpdated).
@@ -64,6 +66,7 @@ class DBusMenuClient : public QObject {
 
     QDBusConnection bus_;
     QString service_;
+    QString itemPath_;
     QString menuPath_;
     int changeSignals_ = 0;
 };

@@ -4,6 +4,7 @@
 // does: with the row ids it was first given.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,6 +202,31 @@ TEST_F(TrayPanelSni, clicksOnTheFirstRowsWorkAfterTheStateChanged) {
     click(shell::StatusMenuAction::quit);
     EXPECT_EQ(terminations, 1);
     expectHostShowsTheModel();
+}
+
+// A host's left click asks the program for its menu: Qt draws that one, with its own labels.
+TEST_F(TrayPanelSni, aLeftClickOnTheIconShowsTheMenuDrawnByQt) {
+    ASSERT_TRUE(host.activate(200, 10));
+    QMenu* shown = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) {
+                shown = menu;
+            }
+        }
+        return shown != nullptr;
+    }));
+    controller->setIsRunning(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown->actions().size(), qsizetype(modelRows().size()));
+    for (size_t i = 0; i < modelRows().size(); ++i) {
+        EXPECT_EQ(shownText(shown->actions()[qsizetype(i)]->text()).toStdString(),
+                  modelRows()[i].title);
+    }
+    QTest::mouseClick(shown, Qt::LeftButton, {},
+                      shown->actionGeometry(shown->actions()[15]).center());
+    ASSERT_TRUE(waitFor([&] { return delegate->settingsWindow() != nullptr; }));
+    EXPECT_TRUE(delegate->settingsWindow()->isVisible());
 }
 
 // The program itself, as a user runs it beside the panel: the menu changes and Quit still ends
