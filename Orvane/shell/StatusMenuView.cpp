@@ -12,7 +12,7 @@ namespace orvane::shell {
 namespace {
 
 bool sameShape(const StatusMenuRow& a, const StatusMenuRow& b) {
-    return a.isSeparator == b.isSeparator && a.checkable == b.checkable && a.action == b.action;
+    return a.isSeparator == b.isSeparator;
 }
 
 QKeySequence shortcutFor(const std::string& key) {
@@ -40,21 +40,35 @@ void StatusMenuView::apply(const std::vector<StatusMenuRow>& rows) {
 }
 
 void StatusMenuView::rebuild(const std::vector<StatusMenuRow>& rows) {
-    menu_.clear();
+    // A click's own handler may get here: its action goes once the click is delivered.
+    for (QAction* action : actions_) {
+        menu_.removeAction(action);
+        action->deleteLater();
+    }
     actions_.clear();
-    for (const StatusMenuRow& row : rows) {
-        QAction* action = row.isSeparator ? menu_.addSeparator() : menu_.addAction(QString());
-        if (!row.isSeparator) {
-            action->setCheckable(row.checkable);
-            // Shown as a hint only: the keys work through the windows' own shortcuts.
-            action->setShortcutContext(Qt::WidgetShortcut);
-            update(*action, row);
-        }
-        if (row.action != StatusMenuAction::none) {
-            const StatusMenuAction chosen = row.action;
-            QObject::connect(action, &QAction::triggered, &menu_,
-                             [this, chosen] { handler_(chosen); });
-        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto* action = new QAction(&menu_);
+        action->setSeparator(rows[i].isSeparator);
+        // Shown as a hint only: the keys work through the windows' own shortcuts.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        update(*action, rows[i]);
+        // The row's action as it is when chosen, so a row may change what it does in place.
+        QObject::connect(action, &QAction::triggered, &menu_, [this, i] {
+            if (i < rows_.size() && rows_[i].action != StatusMenuAction::none) {
+                handler_(rows_[i].action);
+            }
+            // A click flips a switch's mark by itself; once the change it asked for has come
+            // back as rows (or not), the mark is the row's again.
+            QMetaObject::invokeMethod(
+                &menu_,
+                [this, i] {
+                    if (i < actions_.size()) {
+                        update(*actions_[i], rows_[i]);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        menu_.addAction(action);
         actions_.push_back(action);
     }
     rows_ = rows;
@@ -63,9 +77,13 @@ void StatusMenuView::rebuild(const std::vector<StatusMenuRow>& rows) {
 // Qt's setters do nothing for a value the action already has, so only what changed reaches
 // whoever draws the menu.
 void StatusMenuView::update(QAction& action, const StatusMenuRow& row) const {
+    if (row.isSeparator) {
+        return;
+    }
     action.setText(label_(row.title));
     action.setShortcut(shortcutFor(row.key));
     action.setEnabled(row.enabled);
+    action.setCheckable(row.checkable);
     action.setChecked(row.checked);
 }
 

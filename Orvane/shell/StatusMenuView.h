@@ -26,7 +26,7 @@ class StatusMenuView {
     void setLabelFormat(LabelFormat label) { label_ = label; }
 
     // Changes only the actions whose rows differ from the rows last applied; the actions are
-    // made again only if the menu's shape (its rows, separators and switches) changed.
+    // made again only if the menu's shape (its rows and separators) changed.
     void apply(const std::vector<StatusMenuRow>& rows);
 
     QMenu& menu() { return menu_; }
