@@ -144,6 +144,7 @@ TEST_F(TrayPanelSni, theHostShowsEveryRowAsWrittenWithItsKey) {
             continue;
         }
         SCOPED_TRACE(meant.title);
+        // Keys by Qt's names, as Qt-based hosts read them (GTK-based ones want "comma" for ",").
         const QList<QStringList> expected =
             meant.key.empty() ? QList<QStringList>{}
                               : QList<QStringList>{{"Control", QString::fromStdString(meant.key)}};
