@@ -65,6 +65,9 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
     }
     settingsWindow_.reset();
     historyWindow_.reset();
+    if (panel_) {
+        panel_->removeEventFilter(this);
+    }
     panel_.reset();
     controller_->onOpenSettings = nullptr;
     controller_->onOpenHistory = nullptr;
@@ -88,6 +91,7 @@ void OrvaneAppDelegate::applicationDidFinishLaunching() {
     fillCallbackSlots();
     statusTray_ =
         std::make_unique<StatusTray>([this](StatusMenuAction a) { perform(a); }, hasTray_);
+    panel_->installEventFilter(this);
     rebuildMenu();
     subscribeToMenuState();
 }
@@ -173,7 +177,8 @@ void OrvaneAppDelegate::rebuildMenu() {
     state.sourceShortCode = controller_->sourceLanguage().shortCode;
     state.targetShortCode = controller_->targetLanguage().shortCode;
     state.isRunning = controller_->isRunning();
-    state.panelVisible = panel_ && panel_->isVisible();
+    // A minimised bar is hidden to the user, and the row's click shows it.
+    state.panelVisible = panel_ && panel_->isVisible() && !panel_->isMinimized();
     state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();
     state.myMicEnabled = controller_->myMicEnabled();
     state.clickThrough = controller_->clickThrough();
@@ -182,6 +187,22 @@ void OrvaneAppDelegate::rebuildMenu() {
     if (statusTray_) {
         statusTray_->setRows(menuRows_);
     }
+}
+
+bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The window manager's close and minimise reach the bar without passing through here.
+    if (panel_ && watched == panel_.get()) {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::WindowStateChange:
+                rebuildMenu();
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void OrvaneAppDelegate::perform(StatusMenuAction action) {

@@ -86,6 +86,10 @@ class OrvaneAppDelegate final : public QObject {
     StatusTray* statusTray() const { return statusTray_.get(); }
     const std::vector<StatusMenuRow>& menuRows() const { return menuRows_; }
 
+  protected:
+    // Keeps the status menu's bar row on the bar's real state, whoever showed or hid it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void fillCallbackSlots();
     void subscribeToMenuState();

@@ -44,6 +44,8 @@ struct StatusMenuRow {
     bool enabled = false;
     bool checkable = false;
     bool checked = false;
+
+    bool operator==(const StatusMenuRow&) const = default;
 };
 
 // The seventeen rows, top to bottom, separators included.

@@ -1,21 +1,25 @@
 #pragma once
 // The tray icon, whose menu is drawn from status-menu rows. GUI thread only.
 //
-// A rebuild that arrives while the menu is open waits until it closes, so the menu under the
-// user's pointer never changes. On desktops without a tray host the icon stays hidden and the
-// rows are kept all the same.
+// The menu and its rows are made once and changed in place, a row only when it changed: a
+// desktop's tray host that draws the menu from Qt's D-Bus export keeps the rows it was first
+// given and follows their changes, and a click reaches the row it was shown for whenever it
+// comes. On desktops without a tray host the icon stays hidden and the rows are kept all the
+// same.
 
-#include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "Orvane/shell/StatusMenuModel.h"
 
+class QMenu;
+
 namespace orvane::shell {
+
+class StatusMenuView;
 
 class StatusTray final : public QObject {
     Q_OBJECT
@@ -27,20 +31,22 @@ class StatusTray final : public QObject {
     StatusTray(Handler handler, bool trayAvailable, QObject* parent = nullptr);
     ~StatusTray() override;
 
-    // Replaces the menu with `rows`, now or once the open menu has closed.
-    void setRows(std::vector<StatusMenuRow> rows);
+    // Brings the menu to `rows`.
+    void setRows(const std::vector<StatusMenuRow>& rows);
 
     QSystemTrayIcon& icon() { return tray_; }
-    QMenu* menu() const { return menu_.get(); }
+    // The tray icon's menu, the same one for the program's life.
+    QMenu* menu() const;
+    // Whether the tray host draws the menu from Qt's D-Bus export rather than Qt drawing it.
+    bool menuExported() const { return exported_; }
 
   private:
-    void apply(std::vector<StatusMenuRow> rows);
-
     Handler handler_;
     QSystemTrayIcon tray_;
-    std::unique_ptr<QMenu> menu_;
-    bool menuOpen_ = false;
-    std::optional<std::vector<StatusMenuRow>> pending_;
+    std::unique_ptr<StatusMenuView> context_;
+    // Where the host draws the exported menu, Qt draws this one for a left click.
+    std::unique_ptr<StatusMenuView> popup_;
+    bool exported_ = false;
 };
 
 }  // namespace orvane::shell

@@ -11,4 +11,12 @@ QString labelText(const std::string& text) {
     return labelText(QString::fromStdString(text));
 }
 
+QString exportedMenuLabelText(const std::string& text) {
+    QString label = QString::fromStdString(text);
+    if (label.contains(QLatin1Char('&'))) {
+        label.prepend(QLatin1Char('&'));
+    }
+    return label;
+}
+
 }  // namespace orvane::ui

@@ -297,17 +297,32 @@ TEST_F(AppDelegate, withoutATrayHideMinimisesTheBarToTheTaskBar) {
     }
 }
 
-// A menu replaced under the user's pointer would lose the click: rebuilds wait for it to close.
-TEST_F(AppDelegate, aRebuildWhileTheMenuIsOpenWaitsUntilItCloses) {
+// Each change built a new menu, which a tray host drawing the exported menu never picks up, and
+// a change while the menu was open waited for a "closed" that some hosts never send.
+TEST_F(AppDelegate, theMenuChangesInPlaceEvenWhileOpen) {
     launch();
-    QMenu* open = delegate->statusTray()->menu();
-    emit open->aboutToShow();
+    QMenu* menu = delegate->statusTray()->menu();
+    QAction* start = menu->actions()[2];
+    emit menu->aboutToShow();
     controller->setIsRunning(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(delegate->statusTray()->menu(), open);
-    EXPECT_EQ(open->actions()[2]->text(), "Start Live Subtitles");
-    emit open->aboutToHide();
-    QCoreApplication::processEvents();
-    ASSERT_NE(delegate->statusTray()->menu(), open);
+    EXPECT_EQ(delegate->statusTray()->menu(), menu);
+    EXPECT_EQ(menu->actions()[2], start);
     EXPECT_EQ(drawnTitles()[2], "Stop Live Subtitles");
+}
+
+// The window manager's close and minimise left the row saying "Hide Floating Bar".
+TEST_F(AppDelegate, theBarRowFollowsTheBarWhoeverHidOrShowedIt) {
+    launch();
+    QWidget& bar = *delegate->panel();
+    bar.close();
+    EXPECT_EQ(drawnTitles()[3], "Show Floating Bar");
+    bar.show();
+    EXPECT_EQ(drawnTitles()[3], "Hide Floating Bar");
+    bar.showMinimized();
+    EXPECT_EQ(drawnTitles()[3], "Show Floating Bar");
+    drawnAction("Show Floating Bar")->trigger();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_FALSE(bar.isMinimized());
+    EXPECT_EQ(drawnTitles()[3], "Hide Floating Bar");
 }
