@@ -13,6 +13,7 @@
 #include "Orvane/session/options/SettingsTab.h"
 
 class QPushButton;
+class QLabel;
 class QScrollArea;
 
 namespace orvane {
@@ -46,8 +47,11 @@ class SettingsView final : public QWidget {
     QWidget* makeTabBar();
     void propertyChanged(SessionProperty property);
     void showSelectedTab();
+    void showPreferencesProblem();
 
     std::shared_ptr<SessionController> controller_;
+    // Above every tab while the preferences cannot be read or saved.
+    QLabel* preferencesProblem_ = nullptr;
     std::array<QPushButton*, 3> tabButtons_{};
     QScrollArea* scrollArea_ = nullptr;
     GeneralTab* generalTab_ = nullptr;
