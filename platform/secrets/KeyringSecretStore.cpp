@@ -29,6 +29,9 @@ struct CallState {
     std::atomic<bool> prompting{false};
     // Counts closed prompts: each gives the call a fresh time limit.
     std::atomic<int> promptsClosed{0};
+    // libsecret reads a dismissed prompt as an empty answer (a store that "succeeded", a lookup
+    // that found nothing); this tells the call it was a refusal.
+    std::atomic<bool> dismissed{false};
     std::atomic<bool> abandoned{false};
     KeyringSecretStore* owner = nullptr;
 
@@ -74,6 +77,20 @@ static void orvane_keyring_service_prompt_done(GObject* source, GAsyncResult* re
     relay->callback(source, result, relay->data);
 }
 
+// The prompt's own "Completed" signal: libsecret hands on a dismissed prompt's result as if it
+// were an answer (a store that "succeeded", a lookup that found nothing).
+static void orvane_keyring_service_prompt_signal(GDBusProxy*, gchar*, gchar* name,
+                                                 GVariant* parameters, gpointer data) {
+    gboolean dismissed = FALSE;
+    if (g_strcmp0(name, "Completed") == 0 &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) {
+        g_variant_get_child(parameters, 0, "b", &dismissed);
+    }
+    if (dismissed) {
+        (*static_cast<std::shared_ptr<CallState>*>(data))->dismissed = true;
+    }
+}
+
 static void orvane_keyring_service_prompt_async(SecretService* self, SecretPrompt* prompt,
                                                 const GVariantType* returnType,
                                                 GCancellable* cancellable,
@@ -81,6 +98,11 @@ static void orvane_keyring_service_prompt_async(SecretService* self, SecretPromp
     auto* relay = new PromptRelay{callback, data, tCurrentCall};
     if (relay->call) {
         relay->call->promptChanged(true);
+        g_signal_connect_data(
+            prompt, "g-signal", G_CALLBACK(&orvane_keyring_service_prompt_signal),
+            new std::shared_ptr<CallState>(relay->call),
+            [](gpointer call, GClosure*) { delete static_cast<std::shared_ptr<CallState>*>(call); },
+            GConnectFlags(0));
     }
     SECRET_SERVICE_CLASS(orvane_keyring_service_parent_class)
         ->prompt_async(self, prompt, returnType, cancellable, &orvane_keyring_service_prompt_done,
@@ -193,6 +215,7 @@ class BoundedCall {
 
     GCancellable* cancellable() const { return cancellable_; }
     gpointer data() const { return pending_; }
+    bool promptDismissed() const { return state_->dismissed; }
     static void done(GObject*, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<Pending*>(data);
         if (pending->abandoned) {
@@ -206,6 +229,9 @@ class BoundedCall {
     // The call's result (owned by this object), or nothing when it went unanswered too long.
     GAsyncResult* wait() {
         if (runUntilDone(limit_, true)) {
+            // Signals that came with the answer (a prompt's "Completed") are seen too.
+            while (g_main_context_iteration(context_, FALSE)) {
+            }
             return pending_->result;
         }
         g_cancellable_cancel(cancellable_);
@@ -271,7 +297,13 @@ auto runBounded(KeyringSecretStore* owner, const char* what, Start start, Finish
     if (result == nullptr) {
         return timeoutError(what);
     }
-    return finish(result);
+    auto outcome = finish(result);
+    if (call.promptDismissed()) {
+        return Error{kErrorDomain, kRefusedCode,
+                     std::string("The desktop keyring could not ") + what +
+                         ": its unlock prompt was dismissed."};
+    }
+    return outcome;
 }
 
 // GIO would otherwise try to launch a bus of its own when none is running.

@@ -120,8 +120,8 @@ TEST_F(SessionKeyringTest, aKeyReadBehindAnUnlockPromptArrivesWhenThePersonUnloc
     const int writes = keyring->writes();
     keyring->hold(true);
     auto session = makeController();
-    ASSERT_TRUE(main->runUntil(
-        [&] { return session->apiKeyState() == KeyState::waitingForUnlock; }));
+    ASSERT_TRUE(
+        main->runUntil([&] { return session->apiKeyState() == KeyState::waitingForUnlock; }));
     EXPECT_EQ(session->translationConfig().apiKey, "");
     EXPECT_TRUE(session->needsAPIKeyHint());
 
