@@ -17,6 +17,8 @@ struct TranslationConfigStore::Shared {
     std::condition_variable changed;
     std::shared_ptr<secrets::SecretStore> keyring;
     std::shared_ptr<dispatch::Queue> queue;
+    // Kept, not looked up: the keyring may answer while the process ends.
+    std::shared_ptr<dispatch::Queue> mainQueue;
     std::string wantedKey;
     std::uint64_t wanted = 0;
     // The newest write the keyring took, and the newest that failed (not tried again until the
@@ -76,8 +78,12 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
     }
 
     // Runs `body` on the main queue with this state, unless the store is gone.
-    static void post(const std::weak_ptr<Main>& weak, std::function<void(Main&)> body) {
-        dispatch::mainQueue()->async([weak, body = std::move(body)] {
+    static void post(Shared& shared, const std::weak_ptr<Main>& weak,
+                     std::function<void(Main&)> body) {
+        if (weak.expired()) {
+            return;
+        }
+        shared.mainQueue->async([weak, body = std::move(body)] {
             if (auto main = weak.lock()) {
                 body(*main);
             }
@@ -103,7 +109,7 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         std::weak_ptr<Main> weak = weak_from_this();
         shared->queue->async([shared = shared, weak] {
             auto found = shared->keyring->lookup(kKeyringAccount);
-            post(weak, [found = std::move(found)](Main& main) { main.lookupDone(found); });
+            post(*shared, weak, [found = std::move(found)](Main& main) { main.lookupDone(found); });
         });
     }
 
@@ -180,7 +186,7 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
                 shared->failedByRefusal = !status.ok() && !secrets::isUnreachable(status.error());
                 shared->changed.notify_all();
             }
-            post(weak, [number, status](Main& main) { main.writeDone(number, status); });
+            post(*shared, weak, [number, status](Main& main) { main.writeDone(number, status); });
         }
     }
 
@@ -246,15 +252,20 @@ TranslationConfigStore::TranslationConfigStore(std::shared_ptr<defaults::KeyValu
     main_->shared->keyring = std::move(keyring);
     main_->shared->queue = keyringQueue ? std::move(keyringQueue)
                                         : dispatch::SerialQueue::create("com.orvane.keyring");
+    main_->shared->mainQueue = dispatch::mainQueue();
     std::weak_ptr<Main> weak = main_;
     std::weak_ptr<Shared> weakShared = main_->shared;
     main_->shared->keyring->setWaitingListener([weak, weakShared](bool waiting) {
-        if (auto shared = weakShared.lock()) {
+        auto shared = weakShared.lock();
+        if (!shared) {
+            return;
+        }
+        {
             std::lock_guard lock(shared->mutex);
             shared->waitingForPerson = waiting;
             shared->changed.notify_all();
         }
-        Main::post(weak, [waiting](Main& main) { main.waitingChanged(waiting); });
+        Main::post(*shared, weak, [waiting](Main& main) { main.waitingChanged(waiting); });
     });
 }
 

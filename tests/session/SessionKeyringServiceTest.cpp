@@ -57,13 +57,14 @@ TEST_F(SessionKeyringServiceTest, holdsExactlyTheLastKeyTypedThroughAPromptAndAF
 
     // The first key meets the unlock prompt; the person types on meanwhile.
     typeAndCommit(*session, "sk-1");
-    ASSERT_TRUE(main->runUntil(
-        [&] { return session->apiKeyState() == KeyState::waitingForUnlock; }));
+    ASSERT_TRUE(
+        main->runUntil([&] { return session->apiKeyState() == KeyState::waitingForUnlock; }));
     typeAndCommit(*session, "sk-2");
     typeAndCommit(*session, "sk-3");
     ASSERT_TRUE(runUntil([&] { return settled(*session); }));
-    EXPECT_EQ(service.secrets(), (std::map<std::string, std::string>{
-                                     {TranslationConfigStore::kKeyringAccount, "sk-3"}}));
+    EXPECT_EQ(
+        service.secrets(),
+        (std::map<std::string, std::string>{{TranslationConfigStore::kKeyringAccount, "sk-3"}}));
 
     // Then the keyring stops answering, and resumes.
     service.freeze();
@@ -75,8 +76,9 @@ TEST_F(SessionKeyringServiceTest, holdsExactlyTheLastKeyTypedThroughAPromptAndAF
     typeAndCommit(*session, "sk-5");
     service.resume();
     ASSERT_TRUE(runUntil([&] { return settled(*session); }));
-    EXPECT_EQ(service.secrets(), (std::map<std::string, std::string>{
-                                     {TranslationConfigStore::kKeyringAccount, "sk-5"}}));
+    EXPECT_EQ(
+        service.secrets(),
+        (std::map<std::string, std::string>{{TranslationConfigStore::kKeyringAccount, "sk-5"}}));
     const auto after = store->getBytes(prefs::kTranslationConfig).value_or(defaults::Bytes{});
     EXPECT_EQ(std::string(after.begin(), after.end()).find("sk-"), std::string::npos);
 

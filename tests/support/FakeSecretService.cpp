@@ -21,8 +21,9 @@ constexpr auto kStartLimit = std::chrono::seconds(10);
 }  // namespace
 
 FakeSecretService::FakeSecretService(Options options) {
-    const auto bus = runShell("dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-                              "</dev/null");
+    const auto bus = runShell(
+        "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
+        "</dev/null");
     std::istringstream lines(bus.output);
     std::string pid;
     if (bus.exitStatus != 0 || !std::getline(lines, address_) || !std::getline(lines, pid)) {
@@ -32,13 +33,12 @@ FakeSecretService::FakeSecretService(Options options) {
     const std::filesystem::path script =
         std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/support/fake_secret_service.py";
     const std::filesystem::path ready = folder_ / "ready";
-    std::string command = "DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(address_) +
-                          " /usr/bin/python3 " + shellQuoted(script) + " " +
-                          shellQuoted(folder_ / "state.json") + " " + shellQuoted(ready) +
-                          " --prompt-seconds " + std::to_string(options.promptSeconds) +
-                          " --dismiss " + std::to_string(options.dismissals) +
-                          (options.locked ? " --locked" : "") + " </dev/null >" +
-                          shellQuoted(folder_ / "service.log") + " 2>&1 & echo $!";
+    std::string command =
+        "DBUS_SESSION_BUS_ADDRESS=" + shellQuoted(address_) + " /usr/bin/python3 " +
+        shellQuoted(script) + " " + shellQuoted(folder_ / "state.json") + " " + shellQuoted(ready) +
+        " --prompt-seconds " + std::to_string(options.promptSeconds) + " --dismiss " +
+        std::to_string(options.dismissals) + (options.locked ? " --locked" : "") + " </dev/null >" +
+        shellQuoted(folder_ / "service.log") + " 2>&1 & echo $!";
     const auto started = runShell(command);
     if (started.exitStatus != 0) {
         return;
