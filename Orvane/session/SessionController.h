@@ -50,19 +50,19 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Shown beside the API key while the keyring refuses it.
     static constexpr const char* kKeyringRefusedText =
         "Could not save the API key to the keyring (it is locked or refused access); it is kept "
-        "for this session only.";
+        "for this session only. Press Enter in the API key field to try again.";
     // Shown beside the API key while a keyring call waits at the keyring's unlock prompt.
     static constexpr const char* kKeyringWaitingText =
         "Waiting for the keyring to be unlocked: enter its password in the unlock prompt. "
         "Translation starts once the API key can be read or saved.";
     // Shown beside the API key while the keyring does not answer.
     static constexpr const char* kKeyringUnansweredText =
-        "The keyring does not answer; the API key is kept in Orvane's private settings file "
-        "meanwhile and moved to the keyring when it answers.";
+        "The keyring does not answer; Orvane keeps asking it. A key typed meanwhile is kept in "
+        "Orvane's private settings file until the keyring takes it.";
     // Shown beside the API key when the keyring refused to give the stored key at launch.
     static constexpr const char* kKeyringNotReadText =
-        "The keyring did not give the stored API key (its unlock prompt was dismissed). Type the "
-        "key again, or restart Orvane and unlock the keyring.";
+        "The keyring did not give the stored API key (its unlock prompt was dismissed). Press "
+        "Enter in the API key field to ask it again, or type the key again.";
     // How long quitting waits for the keyring to take a changed API key.
     static constexpr std::chrono::milliseconds kKeyringQuitWait{2000};
     static constexpr const char* kTestSentence =
@@ -143,7 +143,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
         return configStore_.keyState();
     }
     // The person is done editing the API key (the field lost focus, Enter, the window closed):
-    // a changed key goes to the keyring now rather than after a pause.
+    // a changed key goes to the keyring now rather than after a pause, and one the keyring
+    // refused (or would not give at launch) is asked for again.
     void commitAPIKey() {
         configStore_.commitKey();
     }

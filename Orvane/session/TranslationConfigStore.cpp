@@ -332,11 +332,18 @@ void TranslationConfigStore::save(const TranslationConfig& config) {
 
 void TranslationConfigStore::commitKey() {
     Main& main = *main_;
-    if (main.shared && main.uncommitted) {
+    if (!main.shared) {
+        return;
+    }
+    // A key or a lookup the keyring refused (its prompt dismissed) is asked for again.
+    if (main.uncommitted || main.outcome == KeyState::refused) {
         main.pauseTimer.reset();
         main.want(main.currentKey);
-        main.announce();
+    } else if (main.outcome == KeyState::notRead && !main.keyEdited && !main.lookingUp) {
+        main.outcome = KeyState::settled;
+        main.startLookup();
     }
+    main.announce();
 }
 
 void TranslationConfigStore::finish(std::chrono::milliseconds limit) {

@@ -50,7 +50,7 @@ class TranslationConfigStore {
         reading,           // the launch's lookup is under way
         writing,           // a changed key waits for its pause or its write
         waitingForUnlock,  // a keyring call waits for the person at the unlock prompt
-        unanswered,        // the keyring did not answer; the key is in the file meanwhile
+        unanswered,        // the keyring did not answer; asked again, a key kept in the file
         refused,           // the keyring refused the key: kept for this session only
         notRead,           // the launch's lookup was refused; the stored key is left alone
     };
@@ -77,7 +77,8 @@ class TranslationConfigStore {
     // Stores `config` at once; a changed key goes to the keyring after kKeyPause or at
     // commitKey(). An encoding or storage failure leaves the previous value in place.
     void save(const TranslationConfig& config);
-    // The person is done with the key: a change not yet written is written now.
+    // The person is done with the key: a change not yet written is written now, and a key (or
+    // the launch's lookup) that the keyring refused is asked for again.
     void commitKey();
     // The quit path: commits the key and waits up to `limit` for the keyring's writes (not for
     // a person at a prompt); a key the keyring has not taken by then stays in the file.

@@ -89,7 +89,7 @@ TEST_F(SessionKeyringServiceTest, holdsExactlyTheLastKeyTypedThroughAPromptAndAF
     EXPECT_EQ(relaunched->translationConfig().apiKey, "sk-5");
 }
 
-TEST_F(SessionKeyringServiceTest, aKeyBehindADismissedPromptIsAskedForAgainAtTheNextLaunch) {
+TEST_F(SessionKeyringServiceTest, aKeyBehindADismissedPromptIsAskedForAgainOnRequest) {
     FakeSecretService service({.promptSeconds = 0.5, .dismissals = 1});
     ASSERT_TRUE(service.running());
     service.becomeSessionBus();
@@ -113,12 +113,12 @@ TEST_F(SessionKeyringServiceTest, aKeyBehindADismissedPromptIsAskedForAgainAtThe
     ASSERT_TRUE(runUntil([&] { return dismissed->apiKeyState() == KeyState::notRead; }));
     EXPECT_EQ(dismissed->translationConfig().apiKey, "");
     EXPECT_EQ(service.secrets().at(TranslationConfigStore::kKeyringAccount), "sk-test");
-    dismissed.reset();
-    controller.reset();
 
-    auto unlocked = launch();
-    ASSERT_TRUE(runUntil([&] { return settled(*unlocked); }));
-    EXPECT_EQ(unlocked->translationConfig().apiKey, "sk-test");
+    // The refusal was for that call: Enter in the key field asks again, and the person unlocks.
+    dismissed->commitAPIKey();
+    ASSERT_TRUE(runUntil([&] { return settled(*dismissed); }));
+    EXPECT_EQ(dismissed->translationConfig().apiKey, "sk-test");
+    EXPECT_FALSE(dismissed->needsAPIKeyHint());
 }
 
 }  // namespace

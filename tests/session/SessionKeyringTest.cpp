@@ -229,6 +229,10 @@ TEST_F(SessionKeyringTest, aKeyTheKeyringRefusesIsKeptForThisSessionOnly) {
     EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
     EXPECT_FALSE(jsonHoldsKey(*store, "sk-test"));
     EXPECT_EQ(keyring->writes(), 1);
+    session->commitAPIKey();  // asked again, refused again
+    settle(*session);
+    EXPECT_EQ(keyring->writes(), 2);
+    EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
 
     // Once the keyring takes the key again the warning goes.
     keyring->failWrites(Failure::none);
