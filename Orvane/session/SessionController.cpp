@@ -19,8 +19,8 @@ std::shared_ptr<SessionController> SessionController::create(SessionDependencies
         std::shared_ptr<SessionController>(new SessionController(std::move(dependencies)));
     // A change that cannot be saved may come from any thread (the bar's frame, telemetry).
     controller->services_.defaults->setProblemListener(
-        [weak = std::weak_ptr<SessionController>(controller)] {
-            dispatch::mainQueue()->async([weak] {
+        [weak = std::weak_ptr<SessionController>(controller), main = dispatch::mainQueue()] {
+            main->async([weak] {
                 if (auto alive = weak.lock()) {
                     alive->showPreferencesProblem();
                 }

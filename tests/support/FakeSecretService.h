@@ -1,7 +1,8 @@
 #pragma once
 // A Secret Service of the tests' own (tests/support/fake_secret_service.py) on a private D-Bus
-// session bus, for keyrings that prompt, refuse, freeze and resume on cue. Both processes end
-// with the object. Test threads only.
+// session bus, for keyrings that prompt, refuse, freeze and resume on cue. Both processes are
+// children that end with the object, or with the test process however it ends. Test threads
+// only.
 
 #include <sys/types.h>
 
