@@ -349,11 +349,6 @@ std::shared_ptr<KeyringSecretStore> KeyringSecretStore::connect(std::string sche
         return nullptr;
     }
     connection->service = opened.value();
-    // libsecret reads a bus with no Secret Service as an empty keyring; it is none.
-    CHandle<gchar, g_free> owner(g_dbus_proxy_get_name_owner(G_DBUS_PROXY(connection->service)));
-    if (!owner) {
-        return nullptr;
-    }
     auto store = std::make_shared<KeyringSecretStore>(std::move(connection));
     // A lookup that finds nothing, or that a locked keyring refuses, still proves a Secret
     // Service answers.
