@@ -1,6 +1,7 @@
 #pragma once
 // SettingsView: the settings window's whole content: the tab bar, a hairline and a vertically
-// scrolling area with the selected tab. It keeps no preferences of its own; every control reads
+// scrolling area with the selected tab, under a notice while the preferences cannot be read or
+// saved. It keeps no preferences of its own; every control reads
 // and writes the controller, and changes made elsewhere show at once. GUI thread (the main
 // queue) only.
 
