@@ -1,5 +1,6 @@
-// The preferences file's text as the store reads it. Whatever it accepts must survive being
-// written back and read again unchanged: the store saves every change that way.
+// The preferences file's text as the store reads it. Whatever it accepts, the values it knows
+// and those it keeps unread, must survive being written back and read again unchanged: the
+// store saves every change that way.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,12 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using orvane::defaults::JsonFileStore;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto values = JsonFileStore::decode(text);
-    if (!values) {
+    auto contents = JsonFileStore::decode(text);
+    if (!contents) {
         return 0;
     }
-    auto again = JsonFileStore::decode(JsonFileStore::encode(values.value()));
-    if (!again || again.value() != values.value()) {
+    auto again = JsonFileStore::decode(
+        JsonFileStore::encode(contents.value().values, contents.value().foreign));
+    if (!again || again.value() != contents.value()) {
         std::abort();
     }
     return 0;

@@ -15,12 +15,23 @@ namespace orvane {
 std::shared_ptr<SessionController> SessionController::create(SessionDependencies dependencies) {
     assert(dependencies.defaults && dependencies.telemetry && dependencies.translator &&
            dependencies.voice && dependencies.recorder && dependencies.wallClock);
-    return std::shared_ptr<SessionController>(new SessionController(std::move(dependencies)));
+    auto controller =
+        std::shared_ptr<SessionController>(new SessionController(std::move(dependencies)));
+    // A change that cannot be saved may come from any thread (the bar's frame, telemetry).
+    controller->services_.defaults->setProblemListener(
+        [weak = std::weak_ptr<SessionController>(controller), main = dispatch::mainQueue()] {
+            main->async([weak] {
+                if (auto alive = weak.lock()) {
+                    alive->showPreferencesProblem();
+                }
+            });
+        });
+    return controller;
 }
 
 SessionController::SessionController(SessionDependencies dependencies)
     : services_(std::move(dependencies)),
-      configStore_(services_.defaults, services_.keyring),
+      configStore_(services_.defaults, services_.keyring, configStoreHooks()),
       meetingLines_(services_.translator, true, lineHooks(Channel::meeting)),
       micLines_(services_.translator, false, lineHooks(Channel::mic)),
       meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
@@ -32,7 +43,32 @@ SessionController::SessionController(SessionDependencies dependencies)
     loadPreferences();
     forwardChanges();
     services_.voice->setRate(speechRate());
+    showPreferencesProblem();
     syncAPIKeyHintState();
+}
+
+TranslationConfigStore::Hooks SessionController::configStoreHooks() {
+    TranslationConfigStore::Hooks hooks;
+    // The key read from the keyring after launch: assigned without storing it again.
+    hooks.keyArrived = [this](const std::string& key) {
+        translationConfig_.update([&](TranslationConfig& config) { config.apiKey = key; });
+        syncAPIKeyHintState();
+    };
+    hooks.keyStateChanged = [this] { observers_.notify(SessionProperty::translationConfig); };
+    return hooks;
+}
+
+void SessionController::showPreferencesProblem() {
+    auto problem = services_.defaults->problem();
+    if (problem == preferencesProblem()) {
+        return;
+    }
+    setPreferencesProblem(problem);
+    if (problem) {
+        status_.show(StatusTexts::Cause::preferences, *problem);
+    } else {
+        status_.clear(StatusTexts::Cause::preferences);
+    }
 }
 
 void SessionController::loadPreferences() {

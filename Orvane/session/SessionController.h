@@ -50,7 +50,21 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Shown beside the API key while the keyring refuses it.
     static constexpr const char* kKeyringRefusedText =
         "Could not save the API key to the keyring (it is locked or refused access); it is kept "
-        "for this session only.";
+        "for this session only. Press Enter in the API key field to try again.";
+    // Shown beside the API key while a keyring call waits at the keyring's unlock prompt.
+    static constexpr const char* kKeyringWaitingText =
+        "Waiting for the keyring to be unlocked: enter its password in the unlock prompt. "
+        "Translation starts once the API key can be read or saved.";
+    // Shown beside the API key while the keyring does not answer.
+    static constexpr const char* kKeyringUnansweredText =
+        "The keyring does not answer; Orvane keeps asking it. A key typed meanwhile is kept in "
+        "Orvane's private settings file until the keyring takes it.";
+    // Shown beside the API key when the keyring refused to give the stored key at launch.
+    static constexpr const char* kKeyringNotReadText =
+        "The keyring did not give the stored API key (its unlock prompt was dismissed). Press "
+        "Enter in the API key field to ask it again, or type the key again.";
+    // How long quitting waits for the keyring to take a changed API key.
+    static constexpr std::chrono::milliseconds kKeyringQuitWait{2000};
     static constexpr const char* kTestSentence =
         "Let's finalize the rollout timeline before Friday.";
     static constexpr const char* kTranscriptTitle = "Orvane Meeting Transcript";
@@ -124,6 +138,16 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     bool apiKeyKeptForSessionOnly() const {
         return configStore_.keyNotSavedToKeyring();
     }
+    // Where the API key stands with the keyring; changes notify translationConfig.
+    TranslationConfigStore::KeyState apiKeyState() const {
+        return configStore_.keyState();
+    }
+    // The person is done editing the API key (the field lost focus, Enter, the window closed):
+    // a changed key goes to the keyring now rather than after a pause, and one the keyring
+    // refused (or would not give at launch) is asked for again.
+    void commitAPIKey() {
+        configStore_.commitKey();
+    }
 
     // Computed values.
     const LanguageOption& sourceLanguage() const {
@@ -166,8 +190,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // Capture runs. startSession() replaces a run going on (or starting); stopSession() flushes
     // the live line into the transcript, cancels a start still loading the model pack and is
     // safe at any time; toggleSession() stops a run or such a start, else starts;
-    // cleanupResources() is the quit path: stop, flush usage events (at most 2 s), delete the
-    // recorded audio.
+    // cleanupResources() is the quit path: stop, flush usage events (at most 2 s), let the
+    // keyring take a changed API key (at most kKeyringQuitWait), delete the recorded audio.
     void startSession();
     void stopSession();
     void toggleSession();
@@ -221,6 +245,10 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 
     explicit SessionController(SessionDependencies dependencies);
     void loadPreferences();
+    TranslationConfigStore::Hooks configStoreHooks();
+    // Shows the preferences store's problem in the settings window and, when it arises, on the
+    // bar.
+    void showPreferencesProblem();
 
     // Every published value's change reaches subscribe()'s observers with its name.
     void forwardChanges();

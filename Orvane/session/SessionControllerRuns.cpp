@@ -258,6 +258,7 @@ void SessionController::toggleSession() {
 
 void SessionController::cleanupResources() {
     stopSession();
+    configStore_.finish(kKeyringQuitWait);
     services_.telemetry->flushSync(2);
     services_.recorder->cleanup();
 }

@@ -29,7 +29,8 @@
     X(needsAPIKeyHint, setNeedsAPIKeyHint, bool, PLAIN)                    \
     X(segments, setSegments, std::vector<TranscriptSegment>, PLAIN)        \
     X(recordedAudioSeconds, setRecordedAudioSeconds, double, PLAIN)        \
-    X(hasRecordedAudio, setHasRecordedAudio, bool, PLAIN)
+    X(hasRecordedAudio, setHasRecordedAudio, bool, PLAIN)                  \
+    X(preferencesProblem, setPreferencesProblem, std::optional<std::string>, PLAIN)
 
 namespace orvane {
 

@@ -14,7 +14,7 @@ namespace orvane {
 
 class StatusTexts {
   public:
-    enum class Cause { meetingEngine, micPipeline, packLoading };
+    enum class Cause { meetingEngine, micPipeline, packLoading, preferences };
 
     // Writes `message` (the owner keeps it); `causeGone` runs after a caused text went, when
     // another text (the API-key hint) may take its place.

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/GeneralTab.h"
 #include "Orvane/settings/PrivacyTab.h"
+#include "Orvane/settings/SettingsBlocks.h"
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/SettingsTabTable.h"
 #include "Orvane/settings/TranslationTab.h"
@@ -60,6 +62,11 @@ SettingsView::SettingsView(std::shared_ptr<SessionController> controller,
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(18, 18, 18, 18);
     stack->setSpacing(14);
+    preferencesProblem_ =
+        plainText(QString(), settingsFont(11, QFont::DemiBold), palette::failureText(), true);
+    preferencesProblem_->setObjectName(QStringLiteral("preferencesProblem"));
+    preferencesProblem_->setTextFormat(Qt::PlainText);
+    stack->addWidget(preferencesProblem_);
     generalTab_ = new GeneralTab(controller_, std::move(openURL));
     translationTab_ = new TranslationTab(controller_);
     privacyTab_ = new PrivacyTab(controller_);
@@ -85,6 +92,13 @@ SettingsView::SettingsView(std::shared_ptr<SessionController> controller,
     bridge_ = std::make_unique<ui::ControllerBridge>(controller_);
     connect(bridge_.get(), &ui::ControllerBridge::changed, this, &SettingsView::propertyChanged);
     showSelectedTab();
+    showPreferencesProblem();
+}
+
+void SettingsView::showPreferencesProblem() {
+    const auto& problem = controller_->preferencesProblem();
+    preferencesProblem_->setText(problem ? QString::fromStdString(*problem) : QString());
+    preferencesProblem_->setVisible(problem.has_value());
 }
 
 SettingsView::~SettingsView() = default;
@@ -126,6 +140,9 @@ void SettingsView::propertyChanged(SessionProperty property) {
             break;
         case SessionProperty::telemetryEnabled:
             privacyTab_->refresh();
+            break;
+        case SessionProperty::preferencesProblem:
+            showPreferencesProblem();
             break;
         default:
             break;

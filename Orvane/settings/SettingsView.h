@@ -1,6 +1,7 @@
 #pragma once
 // SettingsView: the settings window's whole content: the tab bar, a hairline and a vertically
-// scrolling area with the selected tab. It keeps no preferences of its own; every control reads
+// scrolling area with the selected tab, under a notice while the preferences cannot be read or
+// saved. It keeps no preferences of its own; every control reads
 // and writes the controller, and changes made elsewhere show at once. GUI thread (the main
 // queue) only.
 
@@ -13,6 +14,7 @@
 #include "Orvane/session/options/SettingsTab.h"
 
 class QPushButton;
+class QLabel;
 class QScrollArea;
 
 namespace orvane {
@@ -46,8 +48,11 @@ class SettingsView final : public QWidget {
     QWidget* makeTabBar();
     void propertyChanged(SessionProperty property);
     void showSelectedTab();
+    void showPreferencesProblem();
 
     std::shared_ptr<SessionController> controller_;
+    // Above every tab while the preferences cannot be read or saved.
+    QLabel* preferencesProblem_ = nullptr;
     std::array<QPushButton*, 3> tabButtons_{};
     QScrollArea* scrollArea_ = nullptr;
     GeneralTab* generalTab_ = nullptr;

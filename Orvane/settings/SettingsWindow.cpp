@@ -48,6 +48,7 @@ void SettingsWindow::present(SettingsTab tab) {
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
+    controller_->commitAPIKey();
     event->accept();
     emit closed();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SettingsWindow: the fixed-size "Orvane Settings" window around SettingsView. The application
 // creates it once, on the first request, and keeps it: closing only hides it, so the next
-// opening shows the same window with the tab's state (such as the last test result). GUI thread
-// (the main queue) only; the caller owns the window.
+// opening shows the same window with the tab's state (such as the last test result); closing
+// also hands a changed API key to the keyring. GUI thread (the main queue) only; the caller owns
+// the window.
 
 #include <QWidget>
 #include <functional>

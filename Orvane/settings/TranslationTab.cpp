@@ -55,6 +55,26 @@ void syncField(QLineEdit& field, const std::string& value) {
     }
 }
 
+// What the person is told about the key and the keyring, or nothing while all is well.
+const char* keyringText(TranslationConfigStore::KeyState state) {
+    using KeyState = TranslationConfigStore::KeyState;
+    switch (state) {
+        case KeyState::refused:
+            return SessionController::kKeyringRefusedText;
+        case KeyState::waitingForUnlock:
+            return SessionController::kKeyringWaitingText;
+        case KeyState::unanswered:
+            return SessionController::kKeyringUnansweredText;
+        case KeyState::notRead:
+            return SessionController::kKeyringNotReadText;
+        case KeyState::settled:
+        case KeyState::reading:
+        case KeyState::writing:
+            return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TranslationTab::TranslationTab(std::shared_ptr<SessionController> controller, QWidget* parent)
@@ -129,6 +149,9 @@ QWidget* TranslationTab::makeFieldsCard() {
     bindField(endpointField_, ConfigField::endpointURL);
     bindField(modelField_, ConfigField::model);
     bindField(apiKeyField_, ConfigField::apiKey);
+    // Focus leaving the field, or Enter: the key goes to the keyring now, not after the pause.
+    connect(apiKeyField_, &QLineEdit::editingFinished, this,
+            [this] { controller_->commitAPIKey(); });
     connect(wireFormatPicker_, &QComboBox::activated, this, [this](int index) {
         TranslationConfig config = controller_->translationConfig();
         config.wireFormat = kWireFormatOptions.at(static_cast<std::size_t>(index)).format;
@@ -143,8 +166,9 @@ QWidget* TranslationTab::makeFieldsCard() {
     rows->addWidget(settingRow(QStringLiteral("Wire Format"), wireFormatPicker_));
     rows->addWidget(rowDivider());
     rows->addWidget(settingRow(QStringLiteral("API Key"), apiKeyField_));
-    // Under the key while the keyring refuses it; refresh() shows or hides it.
-    keyringWarning_ = new QLabel(QString::fromLatin1(SessionController::kKeyringRefusedText));
+    // Under the key while the keyring refuses it, waits to be unlocked or does not answer;
+    // refresh() shows, words or hides it.
+    keyringWarning_ = new QLabel;
     keyringWarning_->setObjectName(QStringLiteral("keyringWarning"));
     keyringWarning_->setWordWrap(true);
     keyringWarning_->setFont(settingsFont(10.5, QFont::Normal));
@@ -239,7 +263,9 @@ void TranslationTab::refresh() {
     syncField(*endpointField_, config.endpointURL);
     syncField(*modelField_, config.model);
     syncField(*apiKeyField_, config.apiKey);
-    keyringWarning_->setHidden(!controller_->apiKeyKeptForSessionOnly());
+    const char* keyring = keyringText(controller_->apiKeyState());
+    keyringWarning_->setText(keyring != nullptr ? QString::fromUtf8(keyring) : QString());
+    keyringWarning_->setHidden(keyring == nullptr);
     const int wireIndex = static_cast<int>(wireFormatIndex(config.wireFormat));
     if (wireFormatPicker_->currentIndex() != wireIndex) {
         const QSignalBlocker quiet(wireFormatPicker_);

@@ -1,9 +1,10 @@
 #pragma once
 // The "Translation API" tab: one chip per provider preset, the endpoint, model, wire-format and
-// masked API-key fields (with a warning while the keyring refuses the key), and the live test with
-// its result capsule. Every edit writes the whole configuration through the controller's setter, on
-// the user's action only; refresh() re-reads the controller and writes nothing. GUI thread (the
-// main queue) only.
+// masked API-key fields (with a line while the keyring refuses the key, waits to be unlocked or
+// does not answer), and the live test with its result capsule. Every edit writes the whole
+// configuration through the controller's setter, on the user's action only; leaving the key
+// field (or Enter) hands the key to the keyring. refresh() re-reads the controller and writes
+// nothing. GUI thread (the main queue) only.
 
 #include <QWidget>
 #include <memory>

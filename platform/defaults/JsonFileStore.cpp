@@ -86,9 +86,21 @@ void report(const std::string& message) {
 
 struct JsonFileStore::Opened {
     std::filesystem::path file;
-    Values values;
+    Contents contents;
     std::optional<Error> unwritable;
+    // What the person is told in the program.
+    std::optional<std::string> problem;
 };
+
+namespace {
+
+std::string unsavedProblem(const std::string& reason, const std::filesystem::path& folder) {
+    return "Orvane cannot save its settings (" + reason +
+           "). Changes last only until Orvane quits: make " + folder.string() +
+           " writable, or free disk space, then restart Orvane.";
+}
+
+}  // namespace
 
 Result<std::filesystem::path> JsonFileStore::defaultPath() {
     std::filesystem::path config;
@@ -111,26 +123,35 @@ JsonFileStore::JsonFileStore(std::filesystem::path file)
     : JsonFileStore(open(absolutePath(file))) {}
 
 JsonFileStore::JsonFileStore(Opened opened)
-    : MemoryStore(std::move(opened.values)),
+    : MemoryStore(std::move(opened.contents.values)),
       file_(std::move(opened.file)),
-      unwritable_(std::move(opened.unwritable)) {}
+      unwritable_(std::move(opened.unwritable)),
+      foreign_(std::move(opened.contents.foreign)),
+      problem_(std::move(opened.problem)) {}
 
 JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located) {
     if (!located) {
         report(located.error().description);
-        return {{}, {}, located.error()};
+        return {{},
+                {},
+                located.error(),
+                "Orvane cannot save its settings: neither XDG_CONFIG_HOME nor a home folder is "
+                "known. Changes last only until Orvane quits."};
     }
     const std::filesystem::path file = std::move(located).value();
+    const std::filesystem::path folder = file.parent_path();
     // A folder we may not write (another user's, say) still lets us read what it holds: only
     // the writes are refused, and nothing in it is moved.
     std::optional<Error> unwritable;
-    if (auto folder = files::ensurePrivateDirectory(file.parent_path()); !folder) {
+    std::optional<std::string> unsaved;
+    if (auto made = files::ensurePrivateDirectory(folder); !made) {
         unwritable =
             Error{kErrorDomain, 4,
-                  "Preferences cannot be saved: " + lowercaseFirst(folder.error().description)};
+                  "Preferences cannot be saved: " + lowercaseFirst(made.error().description)};
+        unsaved = unsavedProblem(lowercaseFirst(made.error().description), folder);
     }
     std::string problem;
-    auto text = files::readWholeFile(file);
+    auto text = files::readWholeFile(file, kMaxFileBytes);
     if (!text) {
         if (text.error().code == ENOENT) {
             if (unwritable) {
@@ -138,26 +159,30 @@ JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located)
                        ". Preferences start from defaults and changes "
                        "last until Orvane quits.");
             }
-            return {file, {}, std::move(unwritable)};
+            return {file, {}, std::move(unwritable), std::move(unsaved)};
         }
         problem = text.error().description;
     } else {
-        auto values = decode(text.value());
-        if (values) {
+        auto contents = decode(text.value());
+        if (contents) {
             if (unwritable) {
                 report(unwritable->description + ". The preferences in " + file.string() +
                        " are used as they are; changes last until Orvane quits.");
             }
-            return {file, std::move(values).value(), std::move(unwritable)};
+            return {file, std::move(contents).value(), std::move(unwritable), std::move(unsaved)};
         }
-        problem = "it is not a valid preferences file (" + values.error().description + ")";
+        problem = "it is not a valid preferences file (" + contents.error().description + ")";
     }
 
     if (unwritable) {
         report("Could not read the preferences file " + file.string() + ": " + problem +
                ". It is left as it is, preferences start from defaults, and " +
                lowercaseFirst(unwritable->description) + ".");
-        return {file, {}, std::move(unwritable)};
+        return {file,
+                {},
+                std::move(unwritable),
+                "Orvane could not read its settings file " + file.string() +
+                    " and started with default settings. " + *unsaved};
     }
     const std::filesystem::path aside = asideName(file);
     std::error_code renameError;
@@ -165,7 +190,12 @@ JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located)
     if (!renameError) {
         report("Could not read the preferences file " + file.string() + ": " + problem +
                ". It was kept as " + aside.string() + ", and preferences start from defaults.");
-        return {file, {}, std::nullopt};
+        return {file,
+                {},
+                std::nullopt,
+                "Orvane could not read its settings file and started with default settings. "
+                "The old file was kept as " +
+                    aside.string() + "."};
     }
     report("Could not read the preferences file " + file.string() + ": " + problem +
            ". It could not be moved aside (" + renameError.message() +
@@ -174,18 +204,64 @@ JsonFileStore::Opened JsonFileStore::open(Result<std::filesystem::path> located)
             {},
             Error{kErrorDomain, 4,
                   "Preferences are not saved: the unreadable file " + file.string() +
-                      " could not be moved aside."}};
+                      " could not be moved aside."},
+            "Orvane could not read its settings file " + file.string() +
+                " and started with default settings. Changes last only until Orvane quits: "
+                "move that file away, then restart Orvane."};
 }
 
 Status JsonFileStore::didChange(const Values& values) {
     if (unwritable_) {
         return *unwritable_;
     }
-    return files::writeFileAtomically(file_, encode(values), 0600);
+    // A key the program stores is the program's again.
+    std::erase_if(foreign_, [&](const auto& entry) { return values.contains(entry.first); });
+    Status written = files::writeFileAtomically(file_, encode(values, foreign_), 0600);
+    if (!written) {
+        if (!writeFailed_) {
+            report(written.error().description);
+        }
+        writeFailed_ = true;
+        setProblem(unsavedProblem(written.error().description, file_.parent_path()));
+    } else if (writeFailed_) {
+        writeFailed_ = false;
+        setProblem(std::nullopt);
+    }
+    return written;
 }
 
-std::string JsonFileStore::encode(const Values& values) {
+std::optional<std::string> JsonFileStore::problem() const {
+    std::lock_guard lock(problemMutex_);
+    return problem_;
+}
+
+void JsonFileStore::setProblemListener(std::function<void()> listener) {
+    std::lock_guard lock(problemMutex_);
+    problemListener_ = std::move(listener);
+}
+
+void JsonFileStore::setProblem(std::optional<std::string> problem) {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(problemMutex_);
+        if (problem_ == problem) {
+            return;
+        }
+        problem_ = std::move(problem);
+        listener = problemListener_;
+    }
+    if (listener) {
+        listener();
+    }
+}
+
+std::string JsonFileStore::encode(const Values& values, const Foreign& foreign) {
     json document = json::object();
+    for (const auto& [key, text] : foreign) {
+        if (!values.contains(key)) {
+            document[key] = json::parse(text);
+        }
+    }
     for (const auto& [key, value] : values) {
         std::visit(
             [&, &key = key](const auto& v) {
@@ -202,7 +278,7 @@ std::string JsonFileStore::encode(const Values& values) {
     return document.dump(2) + "\n";
 }
 
-Result<JsonFileStore::Values> JsonFileStore::decode(std::string_view text) {
+Result<JsonFileStore::Contents> JsonFileStore::decode(std::string_view text) {
     json document;
     try {
         document = json::parse(text);
@@ -212,10 +288,12 @@ Result<JsonFileStore::Values> JsonFileStore::decode(std::string_view text) {
     if (!document.is_object()) {
         return formatError("the file does not hold a JSON object");
     }
-    Values values;
+    Contents contents;
+    Values& values = contents.values;
     for (const auto& [key, item] : document.items()) {
-        const auto unknown = [&key = key] {
-            return formatError("the value of \"" + key + "\" has no known form");
+        // Kept for whoever wrote it; the program reads the key as absent.
+        const auto unknown = [&contents, &key = key, &item = item] {
+            contents.foreign.emplace(key, item.dump());
         };
         switch (item.type()) {
             case json::value_t::boolean:
@@ -227,14 +305,16 @@ Result<JsonFileStore::Values> JsonFileStore::decode(std::string_view text) {
             case json::value_t::number_unsigned: {
                 const auto number = item.get<std::uint64_t>();
                 if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                    return unknown();
+                    unknown();
+                    break;
                 }
                 values.emplace(key, static_cast<std::int64_t>(number));
                 break;
             }
             case json::value_t::number_float:
                 if (!std::isfinite(item.get<double>())) {
-                    return unknown();
+                    unknown();
+                    break;
                 }
                 values.emplace(key, item.get<double>());
                 break;
@@ -244,20 +324,23 @@ Result<JsonFileStore::Values> JsonFileStore::decode(std::string_view text) {
             case json::value_t::object: {
                 const auto encoded = item.find(kBytesKey);
                 if (item.size() != 1 || encoded == item.end() || !encoded->is_string()) {
-                    return unknown();
+                    unknown();
+                    break;
                 }
                 auto bytes = base64Decode(encoded->get<std::string>());
                 if (!bytes) {
-                    return unknown();
+                    unknown();
+                    break;
                 }
                 values.emplace(key, std::move(*bytes));
                 break;
             }
             default:
-                return unknown();
+                unknown();
+                break;
         }
     }
-    return values;
+    return contents;
 }
 
 }  // namespace orvane::defaults

@@ -6,6 +6,7 @@
 // typeOf() tells an absent key apart from one that holds a value of a different type.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ class KeyValueStore {
     virtual Status setValue(std::string_view key, Value value) = 0;
     // Removing an absent key succeeds and changes nothing.
     virtual Status remove(std::string_view key) = 0;
+
+    // Trouble with where the store keeps its values, in words for the person (what happened and
+    // what to do), or nothing while all is well: the file could not be read at opening, or
+    // changes cannot be saved. A store in memory has none.
+    virtual std::optional<std::string> problem() const { return std::nullopt; }
+    // `listener` runs after each change of problem(), on the thread whose change of a value
+    // caused it; it replaces any earlier listener. A store in memory never calls it.
+    virtual void setProblemListener(std::function<void()> /*listener*/) {}
 
     bool contains(std::string_view key) const { return value(key).has_value(); }
     std::optional<ValueType> typeOf(std::string_view key) const;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -138,10 +139,27 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
     return success();
 }
 
-Result<std::string> readWholeFile(const std::filesystem::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+Result<std::string> readWholeFile(const std::filesystem::path& file, std::size_t limit) {
+    // Not blocking: opening a pipe would wait for a writer that never comes.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         return lastPosixError("Could not open", file);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return lastPosixError("Could not read", file);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Error{kPosixErrorDomain, EINVAL,
+                     "Could not read " + file.string() + ": it is not a regular file"};
+    }
+    const auto tooLarge = [&] {
+        return Error{kPosixErrorDomain, EFBIG,
+                     "Could not read " + file.string() + ": it is larger than " +
+                         std::to_string(limit) + " bytes"};
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return tooLarge();
     }
     std::string contents;
     char buffer[16384];
@@ -155,6 +173,10 @@ Result<std::string> readWholeFile(const std::filesystem::path& file) {
         }
         if (got == 0) {
             return contents;
+        }
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::size_t>(got) > limit - contents.size()) {
+            return tooLarge();
         }
         contents.append(buffer, static_cast<std::size_t>(got));
     }

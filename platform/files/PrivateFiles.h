@@ -29,7 +29,10 @@ Status ensurePrivateDirectory(const std::filesystem::path& folder);
 Status writeFileAtomically(const std::filesystem::path& file, std::string_view contents,
                            mode_t mode = 0600);
 
-// The whole file. A missing file fails with code ENOENT, so callers can tell it from others.
-Result<std::string> readWholeFile(const std::filesystem::path& file);
+// The whole file. A missing file fails with code ENOENT, so callers can tell it from others; one
+// that is not a regular file (a folder, a pipe) fails with EINVAL without waiting on it, and one
+// past `limit` bytes fails with EFBIG without being read whole.
+Result<std::string> readWholeFile(const std::filesystem::path& file,
+                                  std::size_t limit = static_cast<std::size_t>(-1));
 
 }  // namespace orvane::files

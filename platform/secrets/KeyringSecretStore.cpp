@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -10,20 +11,122 @@
 
 namespace orvane::secrets {
 
-struct KeyringSecretStore::Schema {
-    std::string name;
-    SecretSchema value{};
-};
-
 namespace {
 
 constexpr const char* kAccountAttribute = "account";
 // How long a cancelled call may take to come back before it is left behind.
 constexpr unsigned kCancelGraceMs = 250;
+// How often a waiting call looks at its clock.
+constexpr unsigned kTickMs = 50;
 
 using ErrorPtr = CHandle<GError, g_error_free>;
-using PasswordPtr = CHandle<gchar, secret_password_free>;
 using AttributesPtr = CHandle<GHashTable, g_hash_table_unref>;
+using ValuePtr = CHandle<SecretValue, secret_value_unref>;
+
+// What one call's prompts tell the thread that waits for it. Shared with the prompt relays, so a
+// call left behind never reaches a finished one.
+struct CallState {
+    std::atomic<bool> prompting{false};
+    // Counts closed prompts: each gives the call a fresh time limit.
+    std::atomic<int> promptsClosed{0};
+    // libsecret reads a dismissed prompt as an empty answer (a store that "succeeded", a lookup
+    // that found nothing); this tells the call it was a refusal.
+    std::atomic<bool> dismissed{false};
+    std::atomic<bool> abandoned{false};
+    KeyringSecretStore* owner = nullptr;
+
+    void promptChanged(bool open) {
+        prompting = open;
+        if (!open) {
+            ++promptsClosed;
+        }
+        if (!abandoned && owner != nullptr) {
+            owner->promptChanged(open);
+        }
+    }
+};
+
+// The call the calling thread is waiting for; libsecret runs its prompts within that wait.
+thread_local std::shared_ptr<CallState> tCurrentCall;
+
+// A prompt on its way: the relay tells the call when it opens and when it closes.
+struct PromptRelay {
+    GAsyncReadyCallback callback;
+    gpointer data;
+    std::shared_ptr<CallState> call;
+};
+
+}  // namespace
+
+// A SecretService that lets the waiting call know while a prompt waits for the person.
+struct OrvaneKeyringService {
+    SecretService parent;
+};
+struct OrvaneKeyringServiceClass {
+    SecretServiceClass parent_class;
+};
+
+G_DEFINE_TYPE(OrvaneKeyringService, orvane_keyring_service, SECRET_TYPE_SERVICE)
+
+static void orvane_keyring_service_prompt_done(GObject* source, GAsyncResult* result,
+                                               gpointer data) {
+    std::unique_ptr<PromptRelay> relay(static_cast<PromptRelay*>(data));
+    if (relay->call) {
+        relay->call->promptChanged(false);
+    }
+    relay->callback(source, result, relay->data);
+}
+
+// The prompt's own "Completed" signal: libsecret hands on a dismissed prompt's result as if it
+// were an answer (a store that "succeeded", a lookup that found nothing).
+static void orvane_keyring_service_prompt_signal(GDBusProxy*, gchar*, gchar* name,
+                                                 GVariant* parameters, gpointer data) {
+    gboolean dismissed = FALSE;
+    if (g_strcmp0(name, "Completed") == 0 &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)"))) {
+        g_variant_get_child(parameters, 0, "b", &dismissed);
+    }
+    if (dismissed) {
+        (*static_cast<std::shared_ptr<CallState>*>(data))->dismissed = true;
+    }
+}
+
+static void orvane_keyring_service_prompt_async(SecretService* self, SecretPrompt* prompt,
+                                                const GVariantType* returnType,
+                                                GCancellable* cancellable,
+                                                GAsyncReadyCallback callback, gpointer data) {
+    auto* relay = new PromptRelay{callback, data, tCurrentCall};
+    if (relay->call) {
+        relay->call->promptChanged(true);
+        g_signal_connect_data(
+            prompt, "g-signal", G_CALLBACK(&orvane_keyring_service_prompt_signal),
+            new std::shared_ptr<CallState>(relay->call),
+            [](gpointer call, GClosure*) { delete static_cast<std::shared_ptr<CallState>*>(call); },
+            GConnectFlags(0));
+    }
+    SECRET_SERVICE_CLASS(orvane_keyring_service_parent_class)
+        ->prompt_async(self, prompt, returnType, cancellable, &orvane_keyring_service_prompt_done,
+                       relay);
+}
+
+static void orvane_keyring_service_init(OrvaneKeyringService*) {}
+
+static void orvane_keyring_service_class_init(OrvaneKeyringServiceClass* klass) {
+    SECRET_SERVICE_CLASS(klass)->prompt_async = &orvane_keyring_service_prompt_async;
+}
+
+struct KeyringSecretStore::Connection {
+    std::string schemaName;
+    SecretSchema schema{};
+    SecretService* service = nullptr;
+    ~Connection() {
+        if (service != nullptr) {
+            g_object_unref(service);
+        }
+    }
+};
+
+namespace {
 
 AttributesPtr accountAttributes(const std::string& account) {
     AttributesPtr attributes(g_hash_table_new(g_str_hash, g_str_equal));
@@ -70,26 +173,34 @@ Error keyringError(const char* what, const GError* error) {
                  std::move(description)};
 }
 
-// A keyring that never answered is not there; one that answered before and then did not finish
-// in time is most likely waiting for the user to unlock it, which counts as a refusal.
-Error timeoutError(const char* what, bool answeredBefore) {
-    return Error{kErrorDomain, answeredBefore ? kRefusedCode : kUnreachableCode,
-                 std::string("The desktop keyring could not ") + what +
-                     (answeredBefore ? ": it did not finish in time (it may be locked)."
-                                     : ": it did not answer in time.")};
+Error timeoutError(const char* what) {
+    return Error{
+        kErrorDomain, kUnreachableCode,
+        std::string("The desktop keyring could not ") + what + ": it did not answer in time."};
 }
 
 // One asynchronous libsecret call, run on a main context of its own on the calling thread
-// until it completes or its time limit passes. At the limit the call is cancelled; one that
-// does not come back from the cancel soon after is left behind, and its small state is freed
-// by its callback should that ever run.
+// until it completes, or until it has gone `limit` without an answer while no prompt of its
+// waits for the person. At the limit the call is cancelled; one that does not come back from
+// the cancel soon after is left behind, and its small state is freed by its callback should
+// that ever run.
 class BoundedCall {
   public:
-    explicit BoundedCall(std::chrono::milliseconds limit)
-        : pending_(new Pending), context_(g_main_context_new()), limit_(limit) {
+    BoundedCall(std::chrono::milliseconds limit, KeyringSecretStore* owner)
+        : pending_(new Pending),
+          context_(g_main_context_new()),
+          state_(std::make_shared<CallState>()),
+          limit_(limit) {
+        state_->owner = owner;
         g_main_context_push_thread_default(context_);
+        tCurrentCall = state_;
     }
     ~BoundedCall() {
+        tCurrentCall.reset();
+        if (state_->prompting) {
+            state_->promptChanged(false);  // a prompt cut off by the cancel
+        }
+        state_->abandoned = true;
         g_main_context_pop_thread_default(context_);
         if (pending_->completed) {
             delete pending_;
@@ -104,6 +215,7 @@ class BoundedCall {
 
     GCancellable* cancellable() const { return cancellable_; }
     gpointer data() const { return pending_; }
+    bool promptDismissed() const { return state_->dismissed; }
     static void done(GObject*, GAsyncResult* result, gpointer data) {
         auto* pending = static_cast<Pending*>(data);
         if (pending->abandoned) {
@@ -114,13 +226,16 @@ class BoundedCall {
         pending->completed = true;
     }
 
-    // The call's result (owned by this object), or nothing when it did not complete in time.
+    // The call's result (owned by this object), or nothing when it went unanswered too long.
     GAsyncResult* wait() {
-        if (runUntilDone(static_cast<guint>(limit_.count()))) {
+        if (runUntilDone(limit_, true)) {
+            // Signals that came with the answer (a prompt's "Completed") are seen too.
+            while (g_main_context_iteration(context_, FALSE)) {
+            }
             return pending_->result;
         }
         g_cancellable_cancel(cancellable_);
-        runUntilDone(kCancelGraceMs);
+        runUntilDone(std::chrono::milliseconds(kCancelGraceMs), false);
         return nullptr;
     }
 
@@ -136,49 +251,57 @@ class BoundedCall {
         }
     };
 
-    bool runUntilDone(guint milliseconds) {
-        bool expired = false;
-        GSource* timer = g_timeout_source_new(milliseconds);
+    // Runs the context until the call completes or `limit` passes; with `waitForPrompts` no
+    // time counts while a prompt is open, and each closed prompt starts the limit afresh.
+    bool runUntilDone(std::chrono::milliseconds limit, bool waitForPrompts) {
+        using Clock = std::chrono::steady_clock;
+        GSource* tick = g_timeout_source_new(kTickMs);
         g_source_set_callback(
-            timer,
-            [](gpointer flag) -> gboolean {
-                *static_cast<bool*>(flag) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &expired, nullptr);
-        g_source_attach(timer, context_);
-        while (!pending_->completed && !expired) {
+            tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+        g_source_attach(tick, context_);
+        auto deadline = Clock::now() + limit;
+        int promptsSeen = state_->promptsClosed;
+        while (!pending_->completed) {
+            if (waitForPrompts) {
+                if (state_->prompting) {
+                    deadline = Clock::time_point::max();
+                } else if (state_->promptsClosed != promptsSeen) {
+                    promptsSeen = state_->promptsClosed;
+                    deadline = Clock::now() + limit;
+                }
+            }
+            if (Clock::now() >= deadline) {
+                break;
+            }
             g_main_context_iteration(context_, TRUE);
         }
-        g_source_destroy(timer);
-        g_source_unref(timer);
+        g_source_destroy(tick);
+        g_source_unref(tick);
         return pending_->completed;
     }
 
     Pending* pending_;
     GMainContext* context_;
     GCancellable* cancellable_ = g_cancellable_new();
+    std::shared_ptr<CallState> state_;
     std::chrono::milliseconds limit_;
 };
 
-// Begins one call with `start`, waits for it within the time limit and reads it with `finish`.
-// After a time-out the keyring is not asked again: every later call fails the same way at once.
+// Begins one call with `start`, waits for it and reads it with `finish`.
 template <typename Start, typename Finish>
-auto runBounded(KeyringSecretStore::Liveness& liveness, const char* what, Start start,
-                Finish finish) -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
-    if (liveness.gaveUp) {
-        return timeoutError(what, liveness.answered);
-    }
-    BoundedCall call(KeyringSecretStore::kCallTimeout);
+auto runBounded(KeyringSecretStore* owner, const char* what, Start start, Finish finish)
+    -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
+    BoundedCall call(KeyringSecretStore::kCallTimeout, owner);
     start(call.cancellable(), call.data());
     GAsyncResult* result = call.wait();
     if (result == nullptr) {
-        liveness.gaveUp = true;
-        return timeoutError(what, liveness.answered);
+        return timeoutError(what);
     }
     auto outcome = finish(result);
-    if (outcome.ok() || !isUnreachable(outcome.error())) {
-        liveness.answered = true;
+    if (call.promptDismissed()) {
+        return Error{kErrorDomain, kRefusedCode,
+                     std::string("The desktop keyring could not ") + what +
+                         ": its unlock prompt was dismissed."};
     }
     return outcome;
 }
@@ -201,13 +324,32 @@ std::shared_ptr<KeyringSecretStore> KeyringSecretStore::connect(std::string sche
     if (!sessionBusConfigured()) {
         return nullptr;
     }
-    auto schema = std::make_unique<Schema>();
-    schema->name = std::move(schemaName);
-    schema->value.name = schema->name.c_str();
-    schema->value.flags = SECRET_SCHEMA_NONE;
-    schema->value.attributes[0] = {kAccountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-    schema->value.attributes[1] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
-    auto store = std::make_shared<KeyringSecretStore>(std::move(schema));
+    auto connection = std::make_unique<Connection>();
+    connection->schemaName = std::move(schemaName);
+    connection->schema.name = connection->schemaName.c_str();
+    connection->schema.flags = SECRET_SCHEMA_NONE;
+    connection->schema.attributes[0] = {kAccountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+    connection->schema.attributes[1] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+    auto opened = runBounded(
+        nullptr, "be reached",
+        [](GCancellable* cancellable, gpointer data) {
+            secret_service_open(orvane_keyring_service_get_type(), nullptr,
+                                SECRET_SERVICE_OPEN_SESSION, cancellable, &BoundedCall::done, data);
+        },
+        [](GAsyncResult* result) -> Result<SecretService*> {
+            GError* raw = nullptr;
+            SecretService* service = secret_service_open_finish(result, &raw);
+            ErrorPtr error(raw);
+            if (service == nullptr) {
+                return keyringError("be reached", error.get());
+            }
+            return service;
+        });
+    if (!opened) {
+        return nullptr;
+    }
+    connection->service = opened.value();
+    auto store = std::make_shared<KeyringSecretStore>(std::move(connection));
     // A lookup that finds nothing, or that a locked keyring refuses, still proves a Secret
     // Service answers.
     if (auto probe = store->lookup("orvane.probe"); !probe.ok() && isUnreachable(probe.error())) {
@@ -216,48 +358,69 @@ std::shared_ptr<KeyringSecretStore> KeyringSecretStore::connect(std::string sche
     return store;
 }
 
-KeyringSecretStore::KeyringSecretStore(std::unique_ptr<Schema> schema)
-    : schema_(std::move(schema)) {}
+KeyringSecretStore::KeyringSecretStore(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
 
 KeyringSecretStore::~KeyringSecretStore() = default;
+
+void KeyringSecretStore::setWaitingListener(std::function<void(bool)> listener) {
+    std::lock_guard lock(listenerMutex_);
+    waitingListener_ = std::move(listener);
+}
+
+void KeyringSecretStore::promptChanged(bool open) {
+    std::function<void(bool)> listener;
+    {
+        std::lock_guard lock(listenerMutex_);
+        listener = waitingListener_;
+    }
+    if (listener) {
+        listener(open);
+    }
+}
 
 Result<std::optional<std::string>> KeyringSecretStore::lookup(std::string_view account) {
     const std::string name(account);
     const AttributesPtr attributes = accountAttributes(name);
+    SecretService* service = connection_->service;
     return runBounded(
-        liveness_, "be read",
+        this, "be read",
         [&](GCancellable* cancellable, gpointer data) {
-            secret_password_lookupv(&schema_->value, attributes.get(), cancellable,
-                                    &BoundedCall::done, data);
+            secret_service_lookup(service, &connection_->schema, attributes.get(), cancellable,
+                                  &BoundedCall::done, data);
         },
-        [](GAsyncResult* result) -> Result<std::optional<std::string>> {
+        [service](GAsyncResult* result) -> Result<std::optional<std::string>> {
             GError* raw = nullptr;
-            PasswordPtr password(secret_password_lookup_finish(result, &raw));
+            ValuePtr value(secret_service_lookup_finish(service, result, &raw));
             ErrorPtr error(raw);
             if (error) {
                 return keyringError("be read", error.get());
             }
-            if (!password) {
+            if (!value) {
                 return std::optional<std::string>{};
             }
-            return std::optional<std::string>{std::string(password.get())};
+            const gchar* text = secret_value_get_text(value.get());
+            return std::optional<std::string>{std::string(text != nullptr ? text : "")};
         });
 }
 
 Status KeyringSecretStore::store(std::string_view account, std::string_view label,
                                  std::string_view secret) {
-    const std::string name(account), text(label), value(secret);
+    const std::string name(account), text(label);
     const AttributesPtr attributes = accountAttributes(name);
+    const ValuePtr value(secret_value_new(std::string(secret).c_str(),
+                                          static_cast<gssize>(secret.size()), "text/plain"));
+    SecretService* service = connection_->service;
     return runBounded(
-        liveness_, "store the secret",
+        this, "store the secret",
         [&](GCancellable* cancellable, gpointer data) {
-            secret_password_storev(&schema_->value, attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                   text.c_str(), value.c_str(), cancellable, &BoundedCall::done,
-                                   data);
+            secret_service_store(service, &connection_->schema, attributes.get(),
+                                 SECRET_COLLECTION_DEFAULT, text.c_str(), value.get(), cancellable,
+                                 &BoundedCall::done, data);
         },
-        [](GAsyncResult* result) -> Status {
+        [service](GAsyncResult* result) -> Status {
             GError* raw = nullptr;
-            const gboolean stored = secret_password_store_finish(result, &raw);
+            const gboolean stored = secret_service_store_finish(service, result, &raw);
             ErrorPtr error(raw);
             if (!stored || error) {
                 return keyringError("store the secret", error.get());
@@ -269,15 +432,16 @@ Status KeyringSecretStore::store(std::string_view account, std::string_view labe
 Status KeyringSecretStore::remove(std::string_view account) {
     const std::string name(account);
     const AttributesPtr attributes = accountAttributes(name);
+    SecretService* service = connection_->service;
     return runBounded(
-        liveness_, "remove the secret",
+        this, "remove the secret",
         [&](GCancellable* cancellable, gpointer data) {
-            secret_password_clearv(&schema_->value, attributes.get(), cancellable,
-                                   &BoundedCall::done, data);
+            secret_service_clear(service, &connection_->schema, attributes.get(), cancellable,
+                                 &BoundedCall::done, data);
         },
-        [](GAsyncResult* result) -> Status {
+        [service](GAsyncResult* result) -> Status {
             GError* raw = nullptr;
-            secret_password_clear_finish(result, &raw);
+            secret_service_clear_finish(service, result, &raw);
             ErrorPtr error(raw);
             if (error) {
                 return keyringError("remove the secret", error.get());

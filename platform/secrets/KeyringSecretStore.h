@@ -1,14 +1,16 @@
 #pragma once
 // KeyringSecretStore: a SecretStore in the desktop keyring through libsecret (the Secret
-// Service on the session D-Bus). Any thread. Every call is a D-Bus round trip that the calling
-// thread waits for, but never longer than kCallTimeout: a bus that accepts connections and then
-// says nothing must not hang the program. After one time-out the store gives up on the keyring
-// for the rest of the process and every later call fails at once: as unreachable when the
-// keyring never answered, else as refused (an unlock prompt the user did not finish in time).
+// Service on the session D-Bus). Any thread, one call at a time. Every call is a D-Bus round
+// trip that the calling thread waits for. What a dead or frozen bus can hang (reaching the
+// service, the replies to its methods) is bounded by kCallTimeout, and a call that passes it
+// fails as unreachable; the next call asks again. Once the keyring has answered with an unlock
+// prompt, the call waits for the person without a limit (the waiting listener hears of it), and
+// a dismissed prompt fails that call as refused.
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/secrets/SecretStore.h"
@@ -28,21 +30,19 @@ class KeyringSecretStore final : public SecretStore {
     Status store(std::string_view account, std::string_view label,
                  std::string_view secret) override;
     Status remove(std::string_view account) override;
+    void setWaitingListener(std::function<void(bool waiting)> listener) override;
 
-    struct Schema;
-    explicit KeyringSecretStore(std::unique_ptr<Schema> schema);
+    struct Connection;
+    explicit KeyringSecretStore(std::unique_ptr<Connection> connection);
     ~KeyringSecretStore() override;
 
-    struct Liveness {
-        // Some call has had the keyring's own reply.
-        std::atomic<bool> answered{false};
-        // Set by the first time-out: the keyring is not asked again.
-        std::atomic<bool> gaveUp{false};
-    };
+    // Called by a call whose keyring opened or closed a prompt.
+    void promptChanged(bool open);
 
   private:
-    std::unique_ptr<Schema> schema_;
-    Liveness liveness_;
+    std::unique_ptr<Connection> connection_;
+    std::mutex listenerMutex_;
+    std::function<void(bool)> waitingListener_;
 };
 
 }  // namespace orvane::secrets

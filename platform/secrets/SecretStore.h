@@ -1,9 +1,10 @@
 #pragma once
 // SecretStore: secrets kept outside the preferences file, one per account name. Any thread may
-// call it; a call may wait on the desktop keyring's D-Bus service (never longer than its own
-// short time limit), so the main thread calls it only at launch and when a secret changes.
-// Secrets are never logged and never part of an error text.
+// call it; a call may wait on the desktop keyring's D-Bus service, and on a person at its unlock
+// prompt for as long as they take, so the main thread never calls it after start-up. Secrets
+// are never logged and never part of an error text.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@ namespace orvane::secrets {
 
 // Errors of this layer carry this domain and one of the codes below.
 inline constexpr const char* kErrorDomain = "OrvaneSecrets";
-// No keyring answered: no Secret Service on the bus, the bus failed, or no reply in time.
+// No keyring answered: no Secret Service on the bus, the bus failed, or no reply in time. The
+// next call asks again.
 inline constexpr int kUnreachableCode = 1;
-// The keyring answered and refused: it is locked, its prompt was dismissed, access was denied.
+// The keyring answered and refused: its unlock prompt was dismissed, access was denied. Only
+// that call is refused.
 inline constexpr int kRefusedCode = 2;
 
 inline bool isUnreachable(const Error& error) {
@@ -34,6 +37,9 @@ class SecretStore {
                          std::string_view secret) = 0;
     // Removing a secret that is not stored succeeds.
     virtual Status remove(std::string_view account) = 0;
+    // `listener` hears, on the calling thread, when a call starts waiting for the person (an
+    // unlock prompt is open) and when it stops; it replaces any earlier listener.
+    virtual void setWaitingListener(std::function<void(bool waiting)> /*listener*/) {}
 };
 
 }  // namespace orvane::secrets

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -129,16 +130,15 @@ TEST_F(JsonFileStoreTest, createsAMissingFolderPrivate) {
 }
 
 TEST_F(JsonFileStoreTest, keepsAnUnreadableFileAsideAndStartsEmpty) {
+    const std::string tooLarge =
+        "{\"orvane.pref.a\": \"" + std::string(JsonFileStore::kMaxFileBytes, 'x') + "\"}";
     const std::vector<std::pair<const char*, std::string>> broken = {
         {"truncated", "{\"orvane.pref.a\": tr"},
         {"empty", ""},
         {"not an object", "[1, 2]"},
-        {"null value", "{\"orvane.pref.a\": null}"},
-        {"array value", "{\"orvane.pref.a\": [1]}"},
-        {"bad base64", "{\"orvane.pref.a\": {\"base64\": \"a\"}}"},
-        {"unknown object", "{\"orvane.pref.a\": {\"other\": \"AA==\"}}"},
-        {"integer too large", "{\"orvane.pref.a\": 18446744073709551615}"},
         {"invalid UTF-8", "{\"orvane.pref.a\": \"\xC3\"}"},
+        // A huge file used to be read whole at every start and rewritten at every change.
+        {"too large", tooLarge},
     };
     for (const auto& [name, contents] : broken) {
         SCOPED_TRACE(name);
@@ -159,10 +159,46 @@ TEST_F(JsonFileStoreTest, keepsAnUnreadableFileAsideAndStartsEmpty) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find(aside.string()), std::string::npos) << message;
+        // The person hears of it in the program too, with where the old file went.
+        ASSERT_TRUE(store.problem().has_value());
+        EXPECT_NE(store.problem()->find("default settings"), std::string::npos);
+        EXPECT_NE(store.problem()->find(aside.string()), std::string::npos) << *store.problem();
 
         ASSERT_TRUE(store.setBool("orvane.pref.b", true));  // the store works on afresh
         EXPECT_EQ(readText(aside), contents);
+        EXPECT_TRUE(store.problem().has_value());  // said once, kept for the settings window
     }
+}
+
+// One value of a form the store does not know (an array, say) used to make the whole file count
+// as corrupt, resetting every preference.
+TEST_F(JsonFileStoreTest, keepsValuesOfUnknownFormsAsTheyStandAndReadsThemAsAbsent) {
+    writeText(file_,
+              "{\"orvane.pref.a\": true, \"other.list\": [1, {\"x\": null}], \"other.null\": null,"
+              " \"other.object\": {\"other\": \"AA==\"}, \"other.badBase64\": {\"base64\": \"a\"},"
+              " \"other.huge\": 18446744073709551615, \"orvane.pref.fontSize\": [17]}");
+    ::testing::internal::CaptureStderr();
+    JsonFileStore store(file_);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(store.problem(), std::nullopt);
+    EXPECT_EQ(store.getBool("orvane.pref.a"), true);
+    for (const char* key : {"other.list", "other.null", "other.object", "other.badBase64",
+                            "other.huge", "orvane.pref.fontSize"}) {
+        EXPECT_FALSE(store.contains(key)) << key;
+    }
+    ASSERT_TRUE(store.setDouble("orvane.pref.fontSize", 20));  // the program's own key wins
+    ASSERT_TRUE(store.setBool("orvane.pref.a", false));
+
+    EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"preferences.json"});
+    const auto kept = JsonFileStore::decode(readText(file_));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.value().foreign,
+              (JsonFileStore::Foreign{{"other.badBase64", R"({"base64":"a"})"},
+                                      {"other.huge", "18446744073709551615"},
+                                      {"other.list", R"([1,{"x":null}])"},
+                                      {"other.null", "null"},
+                                      {"other.object", R"({"other":"AA=="})"}}));
+    EXPECT_EQ(JsonFileStore(file_).getDouble("orvane.pref.fontSize"), 20.0);
 }
 
 TEST_F(JsonFileStoreTest, keepsEarlierSetAsideCopies) {
@@ -180,13 +216,24 @@ TEST_F(JsonFileStoreTest, keepsEarlierSetAsideCopies) {
     EXPECT_EQ(kept, (std::vector<std::string>{"broken 0", "broken 1"}));
 }
 
+// A pipe in the file's place used to hang the start for good, waiting for a writer.
 TEST_F(JsonFileStoreTest, setsAsideAPathItCannotReadAsAFile) {
-    fs::create_directories(file_ / "inside");
-    ::testing::internal::CaptureStderr();
-    JsonFileStore store(file_);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
-    ASSERT_TRUE(store.setString("orvane.pref.a", "fresh"));
-    EXPECT_EQ(JsonFileStore(file_).getString("orvane.pref.a"), "fresh");
+    const std::vector<std::pair<const char*, std::function<void()>>> shapes = {
+        {"folder", [&] { fs::create_directories(file_ / "inside"); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : shapes) {
+        SCOPED_TRACE(name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        make();
+        ::testing::internal::CaptureStderr();
+        JsonFileStore store(file_);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+        EXPECT_TRUE(store.problem().has_value());
+        ASSERT_TRUE(store.setString("orvane.pref.a", "fresh"));
+        EXPECT_EQ(JsonFileStore(file_).getString("orvane.pref.a"), "fresh");
+    }
 }
 
 // A folder owned by someone else used to make a readable file be ignored entirely, so the
@@ -209,6 +256,7 @@ TEST_F(JsonFileStoreTest, readsAFolderOfAnotherUserButNeverWritesOrMovesAnything
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("cannot be saved"), std::string::npos) << said;
         EXPECT_NE(said.find("belongs to another user"), std::string::npos) << said;
+        EXPECT_NE(store.problem().value_or("").find("cannot save its settings"), std::string::npos);
         EXPECT_EQ(store.getString("orvane.pref.a"),
                   contents == readable ? std::optional<std::string>("kept") : std::nullopt);
 
@@ -222,15 +270,35 @@ TEST_F(JsonFileStoreTest, readsAFolderOfAnotherUserButNeverWritesOrMovesAnything
     }
 }
 
-TEST_F(JsonFileStoreTest, reportsAFailedWriteAndKeepsTheValueInMemory) {
+// A change that could not be saved used to be told only on standard error.
+TEST_F(JsonFileStoreTest, reportsAFailedWriteOnceAndKeepsTheValueInMemory) {
     JsonFileStore store(file_);
+    int heard = 0;
+    store.setProblemListener([&] { ++heard; });
     ASSERT_TRUE(store.setBool("orvane.pref.a", true));
+    EXPECT_EQ(store.problem(), std::nullopt);
     fs::remove_all(folder_);
 
-    const auto status = store.setInteger("orvane.pref.b", 7);
-    ASSERT_FALSE(status);
-    EXPECT_NE(status.error().description.find(file_.string()), std::string::npos);
-    EXPECT_EQ(store.getInteger("orvane.pref.b"), 7);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        const auto status = store.setInteger("orvane.pref.b", 7 + i);
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.error().description.find(file_.string()), std::string::npos);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(store.getInteger("orvane.pref.b"), 9);
+    EXPECT_EQ(heard, 1);
+    ASSERT_TRUE(store.problem().has_value());
+    EXPECT_NE(store.problem()->find("cannot save its settings"), std::string::npos);
+    EXPECT_NE(store.problem()->find("free disk space"), std::string::npos);
+
+    // Once a change is saved again the notice goes.
+    fs::create_directories(folder_);
+    ASSERT_TRUE(store.setInteger("orvane.pref.b", 10));
+    EXPECT_EQ(store.problem(), std::nullopt);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(JsonFileStore(file_).getInteger("orvane.pref.b"), 10);
 }
 
 TEST_F(JsonFileStoreTest, concurrentWritersLoseNoChange) {

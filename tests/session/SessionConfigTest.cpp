@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Orvane/session/ConfigUsability.h"
 #include "Orvane/session/SessionPreferences.h"
 #include "Orvane/session/SessionServices.h"
-#include "platform/secrets/KeyringSecretStore.h"
+#include "platform/defaults/JsonFileStore.h"
 #include "tests/session/support/ControllerFixture.h"
-#include "tests/support/PrivateKeyring.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::testing {
 namespace {
@@ -130,130 +133,6 @@ TEST_F(SessionConfigTest, withoutAKeyringTheKeyStaysInTheStoredJson) {
     EXPECT_EQ(makeController()->translationConfig(), usableConfig());
 }
 
-TEST_F(SessionConfigTest, withAKeyringTheJsonKeepsAnEmptyKeyAndTheKeyringTheKey) {
-    keyring = std::make_shared<MemorySecretStore>();
-    auto session = makeController();
-    session->setTranslationConfig(usableConfig());
-    auto renamed = usableConfig();
-    renamed.model = "deepseek-reasoner";
-    session->setTranslationConfig(renamed);  // same key: no second keyring write
-
-    EXPECT_EQ(storedJson(*store),
-              R"({"endpointURL":"https://api.deepseek.com/v1/chat/completions","apiKey":"",)"
-              R"("model":"deepseek-reasoner","wireFormat":"openAICompatible"})");
-    EXPECT_EQ(keyring->lookup(TranslationConfigStore::kKeyringAccount).value(),
-              std::optional<std::string>("sk-test"));
-    EXPECT_EQ(keyring->writes(), 1);
-    EXPECT_EQ(makeController()->translationConfig(), renamed);
-
-    // Clearing the key removes it from the keyring too.
-    auto cleared = renamed;
-    cleared.apiKey = "";
-    controller->setTranslationConfig(cleared);
-    EXPECT_EQ(keyring->lookup(TranslationConfigStore::kKeyringAccount).value(), std::nullopt);
-}
-
-// A lookup that failed at launch used to read as "no key", and the next edit of any field then
-// deleted the key from the keyring.
-TEST_F(SessionConfigTest, aFailedKeyringLookupAtLaunchLeavesTheStoredKeyAlone) {
-    using Failure = MemorySecretStore::Failure;
-    for (const Failure failure : {Failure::refused, Failure::unreachable}) {
-        SCOPED_TRACE(failure == Failure::refused ? "refused" : "unreachable");
-        keyring = std::make_shared<MemorySecretStore>();
-        makeController()->setTranslationConfig(usableConfig());
-        const int writes = keyring->writes();
-
-        keyring->failLookups(failure);
-        auto session = makeController();
-        EXPECT_EQ(session->translationConfig().apiKey, "");
-        auto renamed = usableConfig();
-        renamed.apiKey = "";
-        renamed.model = "deepseek-reasoner";
-        session->setTranslationConfig(renamed);
-        EXPECT_EQ(keyring->held(TranslationConfigStore::kKeyringAccount),
-                  std::optional<std::string>("sk-test"));
-        EXPECT_EQ(keyring->writes(), writes);
-        EXPECT_EQ(storedJson(*store).find("sk-"), std::string::npos);
-
-        keyring->failLookups(Failure::none);
-        EXPECT_EQ(makeController()->translationConfig().apiKey, "sk-test");
-    }
-}
-
-TEST_F(SessionConfigTest, aKeyTypedAfterAKeyringTimeOutGoesToTheFileForThatLaunch) {
-    keyring = std::make_shared<MemorySecretStore>();
-    keyring->failLookups(MemorySecretStore::Failure::unreachable);
-    (void)store->setBytes(prefs::kTranslationConfig, [] {
-        auto stored = usableConfig();
-        stored.apiKey = "";
-        const std::string json = stored.toJsonText();
-        return defaults::Bytes(json.begin(), json.end());
-    }());
-    auto session = makeController();
-    auto typed = usableConfig();
-    typed.apiKey = "sk-new";
-    session->setTranslationConfig(typed);
-    // No keyring answered this launch: the key is kept as if there were none.
-    EXPECT_EQ(keyring->writes(), 0);
-    EXPECT_EQ(keyring->lookups(), 1);
-    EXPECT_NE(storedJson(*store).find(R"("apiKey":"sk-new")"), std::string::npos);
-    EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
-}
-
-TEST_F(SessionConfigTest, aKeyringThatRefusesTheKeyKeepsItForThisSessionOnly) {
-    keyring = std::make_shared<MemorySecretStore>();
-    keyring->failWrites(MemorySecretStore::Failure::refused);
-    auto session = makeController();
-    int notified = 0;
-    auto subscription = session->subscribe([&](SessionProperty property) {
-        if (property == SessionProperty::translationConfig && session->apiKeyKeptForSessionOnly()) {
-            ++notified;
-        }
-    });
-    session->setTranslationConfig(usableConfig());
-    EXPECT_EQ(notified, 1);
-    EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
-    EXPECT_EQ(session->translationConfig().apiKey, "sk-test");
-    EXPECT_TRUE(session->hasUsableTranslationConfig());
-    auto renamed = usableConfig();
-    renamed.model = "deepseek-reasoner";
-    session->setTranslationConfig(renamed);
-    EXPECT_TRUE(session->apiKeyKeptForSessionOnly());
-    EXPECT_EQ(storedJson(*store).find("sk-test"), std::string::npos);
-    EXPECT_EQ(keyring->writes(), 1);
-
-    // Once the keyring takes the key again the warning goes.
-    keyring->failWrites(MemorySecretStore::Failure::none);
-    renamed.apiKey = "sk-other";
-    session->setTranslationConfig(renamed);
-    EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
-    EXPECT_EQ(keyring->held(TranslationConfigStore::kKeyringAccount),
-              std::optional<std::string>("sk-other"));
-    EXPECT_EQ(storedJson(*store).find("sk-other"), std::string::npos);
-}
-
-TEST_F(SessionConfigTest, aKeyLeftInTheFileMovesIntoAKeyringThatTakesIt) {
-    makeController()->setTranslationConfig(usableConfig());  // no keyring at this launch
-    using Failure = MemorySecretStore::Failure;
-    for (const Failure failure : {Failure::refused, Failure::none}) {
-        SCOPED_TRACE(failure == Failure::refused ? "refused" : "taken");
-        keyring = std::make_shared<MemorySecretStore>();
-        keyring->failWrites(failure);
-        auto session = makeController();
-        EXPECT_EQ(session->translationConfig().apiKey, "sk-test");
-        auto renamed = usableConfig();
-        renamed.model = "deepseek-reasoner";
-        session->setTranslationConfig(renamed);
-        session->setTranslationConfig(usableConfig());
-        EXPECT_EQ(keyring->writes(), 1);  // offered once per launch
-        EXPECT_FALSE(session->apiKeyKeptForSessionOnly());
-        // A refused key stays where it was; a taken one leaves the file.
-        EXPECT_EQ(storedJson(*store).find("sk-test") != std::string::npos,
-                  failure == Failure::refused);
-        EXPECT_EQ(makeController()->translationConfig().apiKey, "sk-test");
-    }
-}
-
 TEST_F(SessionConfigTest, undecodableStoredConfigGivesTheDefaultAndStaysUntilSaved) {
     const defaults::Bytes garbage = {'{', '"', 'x'};
     (void)store->setBytes(prefs::kTranslationConfig, garbage);
@@ -263,35 +142,42 @@ TEST_F(SessionConfigTest, undecodableStoredConfigGivesTheDefaultAndStaysUntilSav
     EXPECT_EQ(store->getBytes(prefs::kTranslationConfig), garbage);
 }
 
-TEST_F(SessionConfigTest, keepsTheKeyInTheDesktopKeyringAcrossLaunches) {
-    KEYRING_OR_SKIP();
-    auto desktop = secrets::KeyringSecretStore::connect(TranslationConfigStore::kKeyringSchema);
-    ASSERT_NE(desktop, nullptr);
-    SessionDependencies services;
-    auto launch = [&] {
-        services.defaults = store;
-        services.keyring =
-            secrets::KeyringSecretStore::connect(TranslationConfigStore::kKeyringSchema);
-        services.telemetry = telemetry;
-        services.translator = translator;
-        services.voice = voice;
-        services.recorder = recorder;
-        return SessionController::create(services);
-    };
+// Preferences that could not be read or saved were told only on standard error: settings typed
+// in were gone after a restart without a word.
+TEST_F(SessionConfigTest, preferencesThatCannotBeReadOrSavedAreToldOnTheBarOnce) {
+    TemporaryFolder root("orvane-session-prefs");
+    const std::filesystem::path file = root / "orvane/preferences.json";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "{\"orvane.pref.fontSize\": [";
+    auto services = fakeServices();
+    ::testing::internal::CaptureStderr();
+    services.defaults = std::make_shared<defaults::JsonFileStore>(file);
+    auto session = SessionController::create(services);
+    const auto setAside = session->statusMessage();
+    ASSERT_TRUE(setAside.has_value());
+    EXPECT_NE(setAside->find("started with default settings"), std::string::npos) << *setAside;
+    EXPECT_NE(setAside->find(file.string() + ".corrupt-"), std::string::npos) << *setAside;
+    EXPECT_EQ(session->preferencesProblem(), setAside);
+    EXPECT_EQ(session->fontSize(), prefs::kDefaultFontSize);
 
-    launch()->setTranslationConfig(usableConfig());
-    EXPECT_EQ(storedJson(*store).find("sk-test"), std::string::npos);
-    EXPECT_EQ(desktop->lookup(TranslationConfigStore::kKeyringAccount).value(),
-              std::optional<std::string>("sk-test"));
+    // The person dismisses it; later a change cannot be saved (the folder is gone).
+    session->setStatusMessage(std::nullopt);
+    std::filesystem::remove_all(file.parent_path());
+    session->setFontSize(20);
+    main->runUntilIdle();
+    const auto unsaved = session->statusMessage();
+    ASSERT_TRUE(unsaved.has_value());
+    EXPECT_NE(unsaved->find("cannot save its settings"), std::string::npos) << *unsaved;
+    EXPECT_NE(unsaved->find(file.parent_path().string()), std::string::npos) << *unsaved;
+    EXPECT_EQ(session->preferencesProblem(), unsaved);
 
-    auto relaunched = launch();
-    EXPECT_EQ(relaunched->translationConfig(), usableConfig());
-    EXPECT_FALSE(relaunched->needsAPIKeyHint());
-
-    auto cleared = usableConfig();
-    cleared.apiKey = "";
-    relaunched->setTranslationConfig(cleared);
-    EXPECT_EQ(desktop->lookup(TranslationConfigStore::kKeyringAccount).value(), std::nullopt);
+    // Told once: the next failed change leaves the dismissed banner alone.
+    session->setStatusMessage(std::nullopt);
+    session->setFontSize(21);
+    main->runUntilIdle();
+    EXPECT_EQ(session->statusMessage(), std::nullopt);
+    EXPECT_EQ(session->preferencesProblem(), unsaved);
+    ::testing::internal::GetCapturedStderr();
 }
 
 TEST_F(SessionConfigTest, realServicesStartWithTheTelemetrySwitchStoredAndNothingElse) {

@@ -11,13 +11,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <filesystem>
+#include <fstream>
 
 #include "Orvane/settings/SettingsView.h"
 #include "Orvane/settings/SettingsWindow.h"
 #include "Orvane/settings/ToggleSwitch.h"
 #include "Orvane/settings/TranslationTab.h"
+#include "platform/defaults/JsonFileStore.h"
 #include "tests/app/ShownText.h"
 #include "tests/session/support/ControllerFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::settings {
 namespace {
@@ -177,19 +181,64 @@ TEST_F(SettingsWindowTest, editsWriteTheWholeConfigurationAndChipsFollowTheEndpo
     EXPECT_EQ(key.text().toStdString(), TranslationConfig::ollamaLocalDefault().apiKey);
 }
 
-TEST_F(SettingsWindowTest, aKeyTheKeyringRefusesIsFlaggedBesideTheKeyField) {
+TEST_F(SettingsWindowTest, theKeyGoesToTheKeyringWhenThePersonIsDoneAndItsFateShows) {
+    using KeyState = TranslationConfigStore::KeyState;
     keyring = std::make_shared<testing::MemorySecretStore>();
     keyring->failWrites(testing::MemorySecretStore::Failure::refused);
     open();
+    const auto settle = [&] {
+        ASSERT_TRUE(main->runUntil([&] {
+            const KeyState state = controller->apiKeyState();
+            return state != KeyState::reading && state != KeyState::writing;
+        }));
+    };
+    settle();
     QLabel& warning = child<QLabel>("keyringWarning");
+    QLineEdit& key = child<QLineEdit>("apiKeyField");
     EXPECT_TRUE(warning.isHidden());
-    type(child<QLineEdit>("apiKeyField"), "sk");
+    type(key, "sk");
+    EXPECT_EQ(keyring->writes(), 0);  // not at every keystroke
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&key, &enter);
+    settle();
+    EXPECT_EQ(keyring->writes(), 1);
     EXPECT_FALSE(warning.isHidden());
     EXPECT_EQ(warning.text().toStdString(), SessionController::kKeyringRefusedText);
 
+    // A keyring waiting at its unlock prompt says so; closing the window hands over the key.
     keyring->failWrites(testing::MemorySecretStore::Failure::none);
-    type(child<QLineEdit>("apiKeyField"), "-1");
-    EXPECT_TRUE(warning.isHidden());
+    keyring->hold(true);
+    type(key, "-1");
+    window->close();
+    ASSERT_TRUE(main->runUntil([&] { return !warning.isHidden() && keyring->waiting() == 1; }));
+    EXPECT_EQ(warning.text().toStdString(), SessionController::kKeyringWaitingText);
+    keyring->release();
+    settle();
+    ASSERT_TRUE(main->runUntil([&] { return warning.isHidden(); }));
+    EXPECT_EQ(keyring->held(TranslationConfigStore::kKeyringAccount),
+              std::optional<std::string>("sk-1"));
+}
+
+// An unreadable preferences file was set aside with only a line on standard error.
+TEST_F(SettingsWindowTest, aPreferencesFileSetAsideIsToldAboveEveryTab) {
+    testing::TemporaryFolder root("orvane-settings-prefs");
+    const std::filesystem::path file = root / "orvane/preferences.json";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "{\"orvane.pref.fontSize\": 2";
+    auto services = fakeServices();
+    ::testing::internal::CaptureStderr();
+    services.defaults = std::make_shared<defaults::JsonFileStore>(file);
+    ::testing::internal::GetCapturedStderr();
+    controller = SessionController::create(services);
+    open();
+    QLabel& notice = child<QLabel>("preferencesProblem");
+    EXPECT_FALSE(notice.isHidden());
+    EXPECT_NE(notice.text().toStdString().find(file.string() + ".corrupt-"), std::string::npos)
+        << notice.text().toStdString();
+    for (int tab = 0; tab < 3; ++tab) {
+        child<QPushButton>(("settingsTab_" + std::to_string(tab)).c_str()).click();
+        EXPECT_TRUE(notice.isVisibleTo(window.get()));
+    }
 }
 
 TEST_F(SettingsWindowTest, everyKeystrokeIsStoredButOnlyTheLastSendsTheConfigEvent) {

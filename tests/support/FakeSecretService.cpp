@@ -1,0 +1,154 @@
+#include "tests/support/FakeSecretService.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+namespace orvane::testing {
+
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(10);
+
+// Starts `argv` as a child that is killed when this process ends, however it ends, with its
+// standard output on `output` and `bus` as its session bus when given.
+pid_t spawnChild(const std::vector<std::string>& argv, int output, const std::string& bus) {
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        ::_exit(127);
+    }
+    const int devNull = ::open("/dev/null", O_RDWR);
+    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(output >= 0 ? output : devNull, STDOUT_FILENO);
+    ::dup2(output >= 0 ? output : devNull, STDERR_FILENO);
+    if (!bus.empty()) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+// The first line `fd` gives within the start limit.
+std::string readLine(int fd) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return {};
+        }
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return {};
+        }
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+void endChild(pid_t pid) {
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);  // also ends one that is stopped
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+FakeSecretService::FakeSecretService(Options options) {
+    int address[2];
+    if (::pipe2(address, O_CLOEXEC) != 0) {
+        return;
+    }
+    busPid_ =
+        spawnChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, address[1], "");
+    ::close(address[1]);
+    address_ = readLine(address[0]);
+    ::close(address[0]);
+    if (address_.empty()) {
+        return;
+    }
+    const std::filesystem::path ready = folder_ / "ready";
+    const int log = ::open((folder_ / "service.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    std::vector<std::string> argv = {
+        "/usr/bin/python3",
+        (std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/support/fake_secret_service.py")
+            .string(),
+        (folder_ / "state.json").string(),
+        ready.string(),
+        "--prompt-seconds",
+        std::to_string(options.promptSeconds),
+        "--dismiss",
+        std::to_string(options.dismissals)};
+    if (options.locked) {
+        argv.emplace_back("--locked");
+    }
+    const pid_t service = spawnChild(argv, log, address_);
+    ::close(log);
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(service, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (std::filesystem::exists(ready)) {
+        servicePid_ = service;
+    } else {
+        endChild(service);
+    }
+}
+
+FakeSecretService::~FakeSecretService() {
+    endChild(servicePid_);
+    endChild(busPid_);
+}
+
+void FakeSecretService::becomeSessionBus() const {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+void FakeSecretService::freeze() const {
+    ::kill(servicePid_, SIGSTOP);
+}
+
+void FakeSecretService::resume() const {
+    ::kill(servicePid_, SIGCONT);
+}
+
+std::map<std::string, std::string> FakeSecretService::secrets() const {
+    std::ifstream in(folder_ / "state.json");
+    std::map<std::string, std::string> held;
+    const auto state = nlohmann::json::parse(in, nullptr, false);
+    if (!state.is_array()) {
+        return held;
+    }
+    for (const auto& item : state) {
+        held[item["attributes"].value("account", "")] = item.value("secret", "");
+    }
+    return held;
+}
+
+}  // namespace orvane::testing
