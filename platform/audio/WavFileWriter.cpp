@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/WavHeader.h"
 
 namespace orvane::audio::detail {
 
@@ -22,9 +23,8 @@ namespace {
 // Samples are written from memory as they stand, so they must already be little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr std::uint32_t kHeaderBytes = 44;
-// The RIFF size field counts everything after its own 8 bytes.
-constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+constexpr std::uint32_t kHeaderBytes = kPcm16WavHeaderBytes;
+constexpr std::uint64_t kMaxDataBytes = kPcm16WavMaxDataBytes;
 
 std::int16_t toInt16(float sample) {
     if (std::isnan(sample)) {
@@ -32,12 +32,6 @@ std::int16_t toInt16(float sample) {
     }
     const float scaled = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
     return static_cast<std::int16_t>(std::lrintf(scaled));
-}
-
-void putLE(std::uint8_t* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
 }
 
 Error systemError(AudioErrorCode code, const std::string& what, int error) {
@@ -77,23 +71,10 @@ class WavFileWriter final : public AudioFile {
     Status read(PcmBuffer&, std::uint32_t) override { return notReadable(); }
 
     Status writeHeader() {
-        std::uint8_t header[kHeaderBytes] = {};
-        const std::uint32_t channels = file_.channelCount;
-        const auto rate = static_cast<std::uint32_t>(std::lround(file_.sampleRate));
-        const std::uint64_t data = dataBytes();
-        std::memcpy(header, "RIFF", 4);
-        putLE(header + 4, static_cast<std::uint32_t>(36 + data), 4);
-        std::memcpy(header + 8, "WAVEfmt ", 8);
-        putLE(header + 16, 16, 4);  // fmt chunk size
-        putLE(header + 20, 1, 2);   // PCM
-        putLE(header + 22, channels, 2);
-        putLE(header + 24, rate, 4);
-        putLE(header + 28, rate * channels * 2, 4);  // byte rate
-        putLE(header + 32, channels * 2, 2);         // block align
-        putLE(header + 34, 16, 2);                   // bits per sample
-        std::memcpy(header + 36, "data", 4);
-        putLE(header + 40, static_cast<std::uint32_t>(data), 4);
-        if (!writeAll(fd_, header, sizeof header, 0)) {
+        const auto header =
+            pcm16WavHeader(static_cast<std::uint32_t>(std::lround(file_.sampleRate)),
+                           file_.channelCount, dataBytes());
+        if (!writeAll(fd_, header.data(), header.size(), 0)) {
             return systemError(AudioErrorCode::fileWriteFailed, "Could not write the WAV header",
                                errno);
         }

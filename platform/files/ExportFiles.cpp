@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,54 +45,80 @@ Status replaceWithCompleted(const std::filesystem::path& completed,
     return success();
 }
 
+std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outOffset,
+                                     std::uint64_t length) {
+    constexpr std::uint64_t kMaxStep = 1 << 30;
+    while (length > 0) {
+        loff_t from = inOffset;
+        loff_t to = outOffset;
+        const ssize_t n = ::copy_file_range(in, &from, out, &to,
+                                            static_cast<size_t>(std::min(length, kMaxStep)), 0);
+        if (n > 0) {
+            inOffset += n;
+            outOffset += n;
+            length -= static_cast<std::uint64_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            return CopyFailure{EIO, true};
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            break;  // no in-kernel copying here: plain reads and writes from where it stopped
+        }
+        // copy_file_range does not say which side failed; a read of the source tells.
+        const int code = errno;
+        char probe;
+        const bool reading = ::pread(in, &probe, 1, inOffset) < 0;
+        return CopyFailure{reading ? errno : code, reading};
+    }
+    char block[1 << 16];
+    while (length > 0) {
+        const ssize_t got =
+            ::pread(in, block, static_cast<size_t>(std::min<std::uint64_t>(length, sizeof block)),
+                    inOffset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return CopyFailure{got == 0 ? EIO : errno, true};
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::pwrite(out, block + done, static_cast<size_t>(got - done), outOffset + done);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return CopyFailure{put == 0 ? EIO : errno, false};
+            }
+            done += put;
+        }
+        inOffset += got;
+        outOffset += got;
+        length -= static_cast<std::uint64_t>(got);
+    }
+    return std::nullopt;
+}
+
 Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
     Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) {
         return posixError(errno, "Could not open", from);
     }
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) {
+        return posixError(errno, "Could not read", from);
+    }
     Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (out.fd < 0) {
         return posixError(errno, "Could not create", to);
     }
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0);
-        if (n == 0) {
-            break;
-        }
-        if (n > 0) {
-            continue;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            return posixError(errno, "Could not copy to", to);
-        }
-        // File systems without in-kernel copying: plain reads and writes from where it stopped.
-        char block[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(in.fd, block, sizeof block);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                return posixError(errno, "Could not read", from);
-            }
-            if (got == 0) {
-                break;
-            }
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put = ::write(out.fd, block + done, static_cast<size_t>(got - done));
-                if (put < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (put < 0) {
-                    return posixError(errno, "Could not write", to);
-                }
-                done += put;
-            }
-        }
-        break;
+    if (auto failed = copyBytes(in.fd, 0, out.fd, 0, static_cast<std::uint64_t>(info.st_size))) {
+        return failed->reading ? posixError(failed->error, "Could not read", from)
+                               : posixError(failed->error, "Could not write", to);
     }
     const int fd = out.fd;
     out.fd = -1;
@@ -99,6 +126,26 @@ Status copyFileContents(const std::filesystem::path& from, const std::filesystem
         return posixError(errno, "Could not write", to);
     }
     return success();
+}
+
+Error namingDestination(Error error, const std::filesystem::path& destination,
+                        const std::filesystem::path& hidden) {
+    const std::string named = destination.string();
+    auto replaceAll = [&error](const std::string& what, const std::string& with) {
+        if (what.empty()) {
+            return;
+        }
+        for (auto at = error.description.find(what); at != std::string::npos;
+             at = error.description.find(what, at + with.size())) {
+            error.description.replace(at, what.size(), with);
+        }
+    };
+    replaceAll(hidden.string(), named);
+    replaceAll(hidden.filename().string(), destination.filename().string());
+    if (error.description.find(named) == std::string::npos) {
+        error.description = "Could not save " + named + ": " + error.description;
+    }
+    return error;
 }
 
 Result<std::filesystem::path> createUniquePrivateDirectory(const std::filesystem::path& parent,
