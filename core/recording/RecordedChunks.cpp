@@ -43,8 +43,8 @@ Error saveError(int code, const std::filesystem::path& destination) {
 
 Error recordingUnreadable(int code, const std::filesystem::path& destination) {
     return Error{files::kPosixErrorDomain, code,
-                 "Could not save " + destination.string() +
-                     ": the recording could not be read (" + std::strerror(code) + ")"};
+                 "Could not save " + destination.string() + ": the recording could not be read (" +
+                     std::strerror(code) + ")"};
 }
 
 struct OpenChunk {
@@ -56,9 +56,9 @@ struct OpenChunk {
 // recorder writes: its own 44-byte header for the bytes that follow. Nothing otherwise (a chunk
 // from another writer, or one cut short), and the caller decodes instead. A chunk that cannot be
 // opened sets `failure`.
-std::optional<std::vector<OpenChunk>> openOwnChunks(const std::vector<std::filesystem::path>& chunks,
-                                                    const std::filesystem::path& destination,
-                                                    std::optional<Error>& failure) {
+std::optional<std::vector<OpenChunk>> openOwnChunks(
+    const std::vector<std::filesystem::path>& chunks, const std::filesystem::path& destination,
+    std::optional<Error>& failure) {
     std::vector<OpenChunk> opened;
     opened.reserve(chunks.size());
     for (const auto& chunk : chunks) {

@@ -8,8 +8,10 @@
 namespace orvane {
 
 struct RecordingFailure {
-    std::string reason;     // the file error, e.g. "Could not write audio samples: No space ..."
-    double atSeconds = 0;   // recorded audio kept before the failure
+    // The file error without a final full stop, e.g. "Could not write audio samples: No space
+    // left on device".
+    std::string reason;
+    double atSeconds = 0;      // recorded audio kept before the failure
     std::uint64_t number = 0;  // counts the recorder's failures, so a new one tells from the last
 
     bool operator==(const RecordingFailure&) const = default;

@@ -264,8 +264,12 @@ void SessionAudioRecorder::recordingFailed(const Error& cause) {
     stoppedByFailure_ = true;
     // What the chunk holds so far stays; a chunk that cannot even be completed is gone.
     (void)sealChunk();
+    std::string reason = cause.description;
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();  // it goes inside a sentence
+    }
     failure_ = RecordingFailure{
-        cause.description, static_cast<double>(totalFramesWritten_) / kSampleRate, ++failureCount_};
+        std::move(reason), static_cast<double>(totalFramesWritten_) / kSampleRate, ++failureCount_};
 }
 
 void SessionAudioRecorder::openChunkOrStop() {

@@ -15,8 +15,8 @@ void putLE(std::uint8_t* at, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::array<std::uint8_t, kPcm16WavHeaderBytes> pcm16WavHeader(std::uint32_t sampleRate,
-                                                             std::uint32_t channelCount,
-                                                             std::uint64_t dataBytes) {
+                                                              std::uint32_t channelCount,
+                                                              std::uint64_t dataBytes) {
     std::array<std::uint8_t, kPcm16WavHeaderBytes> header{};
     const auto data = static_cast<std::uint32_t>(dataBytes);
     std::memcpy(header.data(), "RIFF", 4);

@@ -15,7 +15,7 @@ inline constexpr std::uint64_t kPcm16WavMaxDataBytes =
 
 // Precondition: dataBytes <= kPcm16WavMaxDataBytes.
 std::array<std::uint8_t, kPcm16WavHeaderBytes> pcm16WavHeader(std::uint32_t sampleRate,
-                                                             std::uint32_t channelCount,
-                                                             std::uint64_t dataBytes);
+                                                              std::uint32_t channelCount,
+                                                              std::uint64_t dataBytes);
 
 }  // namespace orvane::audio

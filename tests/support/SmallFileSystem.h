@@ -34,9 +34,9 @@ class SmallFileSystem {
 }  // namespace orvane::testing
 
 // Skips the test unless `fs` is mounted.
-#define ORVANE_SKIP_UNLESS_MOUNTED(fs)                                            \
-    do {                                                                          \
-        if (!(fs).mounted()) {                                                    \
-            GTEST_SKIP() << (fs).skipReason();                                    \
-        }                                                                         \
+#define ORVANE_SKIP_UNLESS_MOUNTED(fs)         \
+    do {                                       \
+        if (!(fs).mounted()) {                 \
+            GTEST_SKIP() << (fs).skipReason(); \
+        }                                      \
     } while (false)
