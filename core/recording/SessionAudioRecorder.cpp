@@ -246,14 +246,20 @@ void SessionAudioRecorder::write(const std::shared_ptr<audio::PcmBuffer>& buffer
     if (!toWrite || toWrite->frameLength() == 0) {
         return;
     }
+    std::int64_t before = activeFile_->length();
     Status written = activeFile_->write(*toWrite);
     if (!written && written.error().domain == audio::kAudioErrorDomain &&
         written.error().code == static_cast<long>(audio::AudioErrorCode::fileTooLarge)) {
         // A chunk holds about 12 hours; the recording goes on in the next one.
+        before = 0;
         written = openChunk();
         written = written ? activeFile_->write(*toWrite) : written;
     }
     if (!written) {
+        // The writer holds samples back; those it could not write either are gone too.
+        if (activeFile_) {
+            totalFramesWritten_ -= before - activeFile_->length();
+        }
         recordingFailed(written.error());
         return;
     }
@@ -328,18 +334,18 @@ Status SessionAudioRecorder::sealChunk() {
         activeFile_.reset();
         return success();
     }
-    const std::int64_t length = activeFile_ ? activeFile_->length() : 0;
+    const std::int64_t counted = activeFile_ ? activeFile_->length() : 0;
     Status closed = activeFile_ ? activeFile_->close() : success();
+    // What reached the file: all of it, unless completing it failed.
+    const std::int64_t kept = activeFile_ ? activeFile_->length() : 0;
     activeFile_.reset();
+    totalFramesWritten_ -= counted - kept;
     const auto url = *activeChunkURL_;
     activeChunkURL_.reset();
-    if (length > 0 && closed) {
+    if (kept > 0) {
         sealedChunkURLs_.push_back(url);
-        return success();
-    }
-    files::removeQuietly(url);
-    if (!closed) {
-        totalFramesWritten_ -= length;  // its audio is gone with it
+    } else {
+        files::removeQuietly(url);
     }
     return closed;
 }

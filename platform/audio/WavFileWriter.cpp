@@ -1,5 +1,6 @@
 // A 16-bit PCM WAV writer: a 44-byte header whose sizes are filled in at close, and samples
-// scaled by 32768 with saturation, so reading back (dividing by 32768) is exact.
+// scaled by 32768 with saturation, so reading back (dividing by 32768) is exact. Samples are held
+// back until 64 KiB are due, and at close.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,38 +95,39 @@ class WavFileWriter final : public AudioFile {
             return audioError(AudioErrorCode::fileTooLarge,
                               "The WAV file would pass its 4 GiB size limit.");
         }
-        samples_.resize(std::size_t{frames} * channels);
+        const std::size_t start = pending_.size();
+        pending_.resize(start + std::size_t{frames} * channels);
+        std::int16_t* out = pending_.data() + start;
         if (processing_.interleaved || channels == 1) {
             const float* in = buffer.plane(0);
-            std::transform(in, in + samples_.size(), samples_.begin(), toInt16);
+            std::transform(in, in + std::size_t{frames} * channels, out, toInt16);
         } else {
             for (std::uint32_t c = 0; c < channels; ++c) {
                 const float* in = buffer.plane(c);
                 for (std::uint32_t f = 0; f < frames; ++f) {
-                    samples_[std::size_t{f} * channels + c] = toInt16(in[f]);
+                    out[std::size_t{f} * channels + c] = toInt16(in[f]);
                 }
             }
         }
-        if (!writeAll(fd_, samples_.data(), samples_.size() * 2,
-                      static_cast<off_t>(kHeaderBytes + dataBytes()))) {
-            return systemError(AudioErrorCode::fileWriteFailed, "Could not write audio samples",
-                               errno);
-        }
         frames_ += frames;
-        return success();
+        return pending_.size() * 2 >= kFlushBytes ? flush() : success();
     }
 
     Status close() override {
         if (fd_ < 0) {
             return success();
         }
+        Status flushed = flush();
         Status header = writeHeader();
+        if (!header) {
+            frames_ = 0;  // a file without its sizes holds nothing readable
+        }
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0 && header.ok()) {
-            return systemError(AudioErrorCode::fileWriteFailed, "Could not close the WAV file",
-                               errno);
+            header =
+                systemError(AudioErrorCode::fileWriteFailed, "Could not close the WAV file", errno);
         }
-        return header;
+        return flushed ? header : flushed;
     }
 
   private:
@@ -133,12 +135,42 @@ class WavFileWriter final : public AudioFile {
         return static_cast<std::uint64_t>(frames_) * file_.channelCount * 2;
     }
 
+    // Writes the samples held back. On failure they are dropped, so the file's length counts
+    // only what reached it.
+    Status flush() {
+        if (pending_.empty()) {
+            return success();
+        }
+        const std::int64_t pendingFrames =
+            static_cast<std::int64_t>(pending_.size() / file_.channelCount);
+        const std::int64_t flushedFrames = frames_ - pendingFrames;
+        const bool written =
+            writeAll(fd_, pending_.data(), pending_.size() * 2,
+                     static_cast<off_t>(kHeaderBytes + static_cast<std::uint64_t>(flushedFrames) *
+                                                           file_.channelCount * 2));
+        const int error = errno;
+        pending_.clear();
+        if (!written) {
+            frames_ = flushedFrames;
+            // What did get in past that stays out, so the file is whole as its header says.
+            (void)::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + dataBytes()));
+            return systemError(AudioErrorCode::fileWriteFailed, "Could not write audio samples",
+                               error);
+        }
+        return success();
+    }
+
+    // Samples are written in blocks of about this size rather than a buffer at a time: fewer
+    // calls while recording, and a file the kernel keeps in large pages, which it copies and
+    // reads back faster.
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
     int fd_;
     AudioFormat processing_;
     AudioFormat file_;
     std::uint64_t maxDataBytes_;
-    std::int64_t frames_ = 0;
-    std::vector<std::int16_t> samples_;
+    std::int64_t frames_ = 0;  // written and held back
+    std::vector<std::int16_t> pending_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/files/PrivateFiles.h"
 #include "platform/text/Uuid.h"
@@ -47,37 +48,14 @@ Status replaceWithCompleted(const std::filesystem::path& completed,
 
 std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outOffset,
                                      std::uint64_t length) {
-    constexpr std::uint64_t kMaxStep = 1 << 30;
-    while (length > 0) {
-        loff_t from = inOffset;
-        loff_t to = outOffset;
-        const ssize_t n = ::copy_file_range(in, &from, out, &to,
-                                            static_cast<size_t>(std::min(length, kMaxStep)), 0);
-        if (n > 0) {
-            inOffset += n;
-            outOffset += n;
-            length -= static_cast<std::uint64_t>(n);
-            continue;
-        }
-        if (n == 0) {
-            return CopyFailure{EIO, true};
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-            break;  // no in-kernel copying here: plain reads and writes from where it stopped
-        }
-        // copy_file_range does not say which side failed; a read of the source tells.
-        const int code = errno;
-        char probe;
-        const bool reading = ::pread(in, &probe, 1, inOffset) < 0;
-        return CopyFailure{reading ? errno : code, reading};
-    }
-    char block[1 << 16];
+    // Reads and writes through one buffer of 1 MiB: on ext4 that copies from the page cache
+    // faster than copy_file_range, which slows by half once the target offset is past the first
+    // page, as it is for every piece joined after the first.
+    constexpr std::size_t kBlock = 1 << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
     while (length > 0) {
         const ssize_t got =
-            ::pread(in, block, static_cast<size_t>(std::min<std::uint64_t>(length, sizeof block)),
+            ::pread(in, block.get(), static_cast<size_t>(std::min<std::uint64_t>(length, kBlock)),
                     inOffset);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -86,8 +64,8 @@ std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outO
             return CopyFailure{got == 0 ? EIO : errno, true};
         }
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::pwrite(out, block + done, static_cast<size_t>(got - done), outOffset + done);
+            const ssize_t put = ::pwrite(out, block.get() + done, static_cast<size_t>(got - done),
+                                         outOffset + done);
             if (put < 0 && errno == EINTR) {
                 continue;
             }

@@ -31,8 +31,8 @@ Status replaceWithCompleted(const std::filesystem::path& completed,
 // before the umask.
 Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset` (in-kernel where the
-// file systems allow, else by reads and writes), leaving both descriptors' positions alone.
+// Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset`, leaving both
+// descriptors' positions alone.
 // Gives nothing on success, else errno and whether it came from reading; a source that ends
 // early is a read failure (EIO).
 struct CopyFailure {

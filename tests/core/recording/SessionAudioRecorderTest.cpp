@@ -382,11 +382,12 @@ TEST(RecorderOnAFullDisk, stopsKeepsWhatItWroteAndSaysWhyUntilItBeginsAgain) {
 
     // Everything written before the failure is exported, as a whole WAV.
     ASSERT_TRUE(recorder->exportWAV(exports / "half.wav").ok());
-    const auto keptFrames = static_cast<std::uintmax_t>(kept * 48000);
+    const auto keptFrames = static_cast<std::uintmax_t>(std::llround(kept * 48000));
     EXPECT_EQ(std::filesystem::file_size(exports / "half.wav"), 44 + 2 * keptFrames);
 
     // Still full: beginning again fails again, and says so as a new failure.
     recorder->stopRecording();
+    const auto rest = disk.fill("rest");
     recorder->beginRecording();
     appendSeconds(*recorder, 0.1);
     ASSERT_TRUE(recorder->recordingFailure().has_value());
@@ -395,6 +396,7 @@ TEST(RecorderOnAFullDisk, stopsKeepsWhatItWroteAndSaysWhyUntilItBeginsAgain) {
 
     // Room again: the next run records, and the audio stays marked incomplete until a reset.
     std::filesystem::remove(filler);
+    std::filesystem::remove(rest);
     recorder->stopRecording();
     recorder->beginRecording();
     appendSeconds(*recorder, 0.5);
