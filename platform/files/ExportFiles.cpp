@@ -1,6 +1,5 @@
 #include "platform/files/ExportFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +18,6 @@ namespace {
 Error posixError(int code, const std::string& what, const std::filesystem::path& path) {
     return Error{kPosixErrorDomain, code, what + " " + path.string() + ": " + std::strerror(code)};
 }
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 }  // namespace
 
@@ -79,31 +69,6 @@ std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outO
         length -= static_cast<std::uint64_t>(got);
     }
     return std::nullopt;
-}
-
-Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
-    Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) {
-        return posixError(errno, "Could not open", from);
-    }
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0) {
-        return posixError(errno, "Could not read", from);
-    }
-    Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (out.fd < 0) {
-        return posixError(errno, "Could not create", to);
-    }
-    if (auto failed = copyBytes(in.fd, 0, out.fd, 0, static_cast<std::uint64_t>(info.st_size))) {
-        return failed->reading ? posixError(failed->error, "Could not read", from)
-                               : posixError(failed->error, "Could not write", to);
-    }
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) {
-        return posixError(errno, "Could not write", to);
-    }
-    return success();
 }
 
 Error namingDestination(Error error, const std::filesystem::path& destination,

@@ -27,10 +27,6 @@ std::filesystem::path temporarySiblingPath(const std::filesystem::path& destinat
 Status replaceWithCompleted(const std::filesystem::path& completed,
                             const std::filesystem::path& destination);
 
-// Copies the bytes of `from` into a new file `to` (which must not exist), created with 0666
-// before the umask.
-Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset`, leaving both
 // descriptors' positions alone.
 // Gives nothing on success, else errno and whether it came from reading; a source that ends
