@@ -56,8 +56,7 @@ std::string SessionController::outputLostText(std::int32_t status) {
 
 std::string SessionController::recordingStoppedText(const RecordingFailure& failure) {
     return "The recording stopped at " + formatRecordedDuration(failure.atSeconds) + ": " +
-           failure.reason +
-           ". Subtitles go on; free some space, then Stop and Start to record again.";
+           failure.reason + ". Subtitles go on; Stop and Start to record again.";
 }
 
 void SessionController::onMain(std::function<void(SessionController&)> body) {

@@ -537,7 +537,7 @@ TEST_F(SessionLifecycleTest, aRecordingThatStopsOnItsOwnIsToldOnceWhileSubtitles
     main->advanceSeconds(1.1);
     const std::string told =
         "The recording stopped at 01:01: Could not write audio samples: No space left on device. "
-        "Subtitles go on; free some space, then Stop and Start to record again.";
+        "Subtitles go on; Stop and Start to record again.";
     EXPECT_EQ(controller->statusMessage(), told);
     EXPECT_TRUE(controller->isRunning());
     EXPECT_EQ(controller->recordingFailure(), recorder->failure);
