@@ -8,8 +8,8 @@
 namespace orvane {
 
 struct RecordingFailure {
-    // The file error without a final full stop, e.g. "Could not write audio samples: No space
-    // left on device".
+    // What failed, without a final full stop, e.g. "Could not write the recording in /tmp: No
+    // space left on device".
     std::string reason;
     double atSeconds = 0;      // recorded audio kept before the failure
     std::uint64_t number = 0;  // counts the recorder's failures, so a new one tells from the last

@@ -270,7 +270,14 @@ void SessionAudioRecorder::recordingFailed(const Error& cause) {
     stoppedByFailure_ = true;
     // What the chunk holds so far stays; a chunk that cannot even be completed is gone.
     (void)sealChunk();
-    std::string reason = cause.description;
+    // The chunk files mean nothing to the user; the folder they are in is what is full or gone.
+    // The writer's texts end in the system's reason ("...: No space left on device").
+    std::string causeText = cause.description;
+    if (const auto colon = causeText.rfind(": "); colon != std::string::npos) {
+        causeText.erase(0, colon + 2);
+    }
+    std::string reason =
+        "Could not write the recording in " + sessionDir_.parent_path().string() + ": " + causeText;
     while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
         reason.pop_back();  // it goes inside a sentence
     }

@@ -533,10 +533,11 @@ TEST_F(SessionLifecycleTest, aRecordingThatStopsOnItsOwnIsToldOnceWhileSubtitles
     startRunning();
     recorder->seconds = 61;
     recorder->failure =
-        RecordingFailure{"Could not write audio samples: No space left on device", 61, 1};
+        RecordingFailure{"Could not write the recording in /tmp: No space left on device", 61, 1};
     main->advanceSeconds(1.1);
     const std::string told =
-        "The recording stopped at 01:01: Could not write audio samples: No space left on device. "
+        "The recording stopped at 01:01: Could not write the recording in /tmp: No space left on "
+        "device. "
         "Subtitles go on; Stop and Start to record again.";
     EXPECT_EQ(controller->statusMessage(), told);
     EXPECT_TRUE(controller->isRunning());

@@ -370,8 +370,9 @@ TEST(RecorderOnAFullDisk, stopsKeepsWhatItWroteAndSaysWhyUntilItBeginsAgain) {
 
     const auto failure = recorder->recordingFailure();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->reason.find("No space left on device"), std::string::npos)
-        << failure->reason;
+    const std::string reason =
+        "Could not write the recording in " + disk.path().string() + ": No space left on device";
+    EXPECT_EQ(failure->reason, reason);
     EXPECT_EQ(failure->number, 1u);
     const double kept = recorder->recordedDurationSeconds();
     EXPECT_GT(kept, 1.0);
@@ -392,6 +393,7 @@ TEST(RecorderOnAFullDisk, stopsKeepsWhatItWroteAndSaysWhyUntilItBeginsAgain) {
     appendSeconds(*recorder, 0.1);
     ASSERT_TRUE(recorder->recordingFailure().has_value());
     EXPECT_EQ(recorder->recordingFailure()->number, 2u);
+    EXPECT_EQ(recorder->recordingFailure()->reason, reason);  // a new chunk that could not start
     EXPECT_DOUBLE_EQ(recorder->recordedDurationSeconds(), kept);
 
     // Room again: the next run records, and the audio stays marked incomplete until a reset.
