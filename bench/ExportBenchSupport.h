@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,20 @@ inline std::shared_ptr<SessionAudioRecorder> stoppedRecording(double seconds) {
     recorder->stopRecording();
     (void)recorder->hasAudio();
     return recorder;
+}
+
+// The wall time of one exportWAV into `destination`, which is removed again; exits the benchmark
+// when the export fails.
+inline double timeExportWAV(SessionAudioRecorder& recorder,
+                            const std::filesystem::path& destination) {
+    const auto start = Clock::now();
+    if (Status exported = recorder.exportWAV(destination); !exported) {
+        std::fprintf(stderr, "ERROR: %s\n", exported.error().description.c_str());
+        std::exit(1);
+    }
+    const double seconds = secondsSince(start);
+    std::filesystem::remove(destination);
+    return seconds;
 }
 
 inline void printResult(const char* name, const std::string& input, int runs, double ours,

@@ -15,14 +15,7 @@ int main() {
     const auto chunk = folder / "chunk-0.wav";
     std::vector<double> ours, reference;
     for (int i = 0; i < kRuns; ++i) {
-        const auto destination = folder / "export.wav";
-        auto start = bench::Clock::now();
-        if (Status exported = recorder->exportWAV(destination); !exported) {
-            std::fprintf(stderr, "ERROR: %s\n", exported.error().description.c_str());
-            return 1;
-        }
-        ours.push_back(bench::secondsSince(start));
-        std::filesystem::remove(destination);
+        ours.push_back(bench::timeExportWAV(*recorder, folder / "export.wav"));
 
         const auto copied = folder / "copied.wav";
         reference.push_back(bench::timeTool("/bin/cp", {chunk.string(), copied.string()}));

@@ -298,6 +298,10 @@ Status SessionController::exportAudioWAV(const std::filesystem::path& destinatio
     return services_.recorder->exportWAV(destination);
 }
 
+std::optional<RecordingFailure> SessionController::recordingFailure() const {
+    return services_.recorder->recordingFailure();
+}
+
 void SessionController::exportAudioM4A(const std::filesystem::path& destination,
                                        std::function<void(Status)> completion) {
     services_.recorder->exportM4A(destination, std::move(completion));

@@ -34,6 +34,7 @@
 #include "Orvane/session/TranslationConfigStore.h"
 #include "Orvane/session/options/LanguageOption.h"
 #include "Orvane/session/options/SettingsTab.h"
+#include "core/recording/RecordingFailure.h"
 #include "core/transcript/TranscriptSegment.h"
 #include "core/translation/TranslationConfig.h"
 #include "platform/dispatch/Clock.h"
@@ -96,6 +97,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static std::string tapStartFailedText(std::int32_t status);
     // "Audio output changed (PulseAudio status 3). Click Start to reconnect."
     static std::string outputLostText(std::int32_t status);
+    // "The recording stopped at 41:07: <reason>. Subtitles go on; ..."
+    static std::string recordingStoppedText(const RecordingFailure& failure);
 
     static constexpr dispatch::Duration kPartialThrottle = LineChannel::kPartialThrottle;
     static constexpr dispatch::Duration kAPIConfigDebounce = ConfigSavedEvent::kDelay;
@@ -224,6 +227,9 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // unchanged.
     Status writeDocx(const std::filesystem::path& destination) const;
     Status exportAudioWAV(const std::filesystem::path& destination);
+    // Why the recorded audio is incomplete, when the recording stopped on its own since the
+    // transcript was last cleared.
+    std::optional<RecordingFailure> recordingFailure() const;
     void exportAudioM4A(const std::filesystem::path& destination,
                         std::function<void(Status)> completion);
 
@@ -262,6 +268,9 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void beginSystemAudioCapture();
     void tapStarted(std::int32_t status);
     void startSessionTicker();
+    // The recorded duration into the published values, and a recording that stopped on its own
+    // into the status text, once for each such stop.
+    void refreshRecordingState();
     void requestMicPermission();
     void stopMicPipeline();
     void myMicChanged(bool enabled);
@@ -326,6 +335,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     SessionRun run_;
     std::string activeMeetingEngineSlug_ = "apple_on_device";
     std::shared_ptr<dispatch::Timer> sessionTicker_;
+    // The number of the last recording failure the status text told of.
+    std::uint64_t reportedRecordingFailure_ = 0;
     // The meeting line that currentTranslated translates, when the line handling set it.
     std::optional<std::string> translatedLine_;
 

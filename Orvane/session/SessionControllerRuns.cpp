@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "Orvane/session/RecordedDuration.h"
 #include "Orvane/session/SessionController.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/text/Unicode.h"
@@ -51,6 +52,11 @@ std::string SessionController::tapStartFailedText(std::int32_t status) {
 std::string SessionController::outputLostText(std::int32_t status) {
     return "Audio output changed (PulseAudio status " + std::to_string(status) +
            "). Click Start to reconnect.";
+}
+
+std::string SessionController::recordingStoppedText(const RecordingFailure& failure) {
+    return "The recording stopped at " + formatRecordedDuration(failure.atSeconds) + ": " +
+           failure.reason + ". Subtitles go on; Stop and Start to record again.";
 }
 
 void SessionController::onMain(std::function<void(SessionController&)> body) {
@@ -212,10 +218,19 @@ void SessionController::startSessionTicker() {
         dispatch::Timer::repeating(dispatch::mainQueue(), kTickerInterval, kTickerInterval, [weak] {
             auto self = weak.lock();
             if (self && self->isRunning()) {
-                self->setRecordedAudioSeconds(self->services_.recorder->recordedDurationSeconds());
-                self->setHasRecordedAudio(self->services_.recorder->hasAudio());
+                self->refreshRecordingState();
             }
         });
+}
+
+void SessionController::refreshRecordingState() {
+    setRecordedAudioSeconds(services_.recorder->recordedDurationSeconds());
+    setHasRecordedAudio(services_.recorder->hasAudio());
+    const auto failure = services_.recorder->recordingFailure();
+    if (failure && failure->number != reportedRecordingFailure_) {
+        reportedRecordingFailure_ = failure->number;
+        setStatusMessage(recordingStoppedText(*failure));
+    }
 }
 
 // ---- Stop ------------------------------------------------------------------------------------
@@ -238,8 +253,7 @@ void SessionController::stopSession() {
     services_.voice->stop();
     setIsRunning(false);
     setAudioActive(false);
-    setRecordedAudioSeconds(services_.recorder->recordedDurationSeconds());
-    setHasRecordedAudio(services_.recorder->hasAudio());
+    refreshRecordingState();
 }
 
 void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {

@@ -1,5 +1,6 @@
 #include "Orvane/shell/ExportCommands.h"
 
+#include "Orvane/session/RecordedDuration.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/shell/DefaultFilename.h"
 #include "core/telemetry/Telemetry.h"
@@ -76,28 +77,43 @@ void ExportCommands::run(ExportKind kind, const std::string& source) {
         case ExportKind::docx:
             finish(kind, source, errorOf(controller_->writeDocx(*location)));
             return;
-        case ExportKind::audioWAV:
-            finish(kind, source, errorOf(controller_->exportAudioWAV(*location)));
+        case ExportKind::audioWAV: {
+            const Status exported = controller_->exportAudioWAV(*location);
+            finish(kind, source, errorOf(exported), controller_->recordingFailure());
             return;
+        }
         case ExportKind::audioM4A:
             std::weak_ptr<ExportCommands> weak = weak_from_this();
-            controller_->exportAudioM4A(*location, [weak, kind, source](Status status) {
+            // Read again once the export has taken its snapshot of the chunks, which is before
+            // it returns; the outcome normally comes later on the main queue.
+            auto incomplete =
+                std::make_shared<std::optional<RecordingFailure>>(controller_->recordingFailure());
+            controller_->exportAudioM4A(*location, [weak, kind, source, incomplete](Status status) {
                 if (auto self = weak.lock()) {
-                    self->finish(kind, source, errorOf(status));
+                    self->finish(kind, source, errorOf(status), *incomplete);
                 }
             });
+            *incomplete = controller_->recordingFailure();
             return;
     }
 }
 
+std::string ExportCommands::incompleteAudioText(const RecordingFailure& failure) {
+    return "The exported audio is incomplete: the recording stopped at " +
+           formatRecordedDuration(failure.atSeconds) + " (" + failure.reason + ").";
+}
+
 void ExportCommands::finish(ExportKind kind, const std::string& source,
-                            const std::optional<Error>& error) {
+                            const std::optional<Error>& error,
+                            const std::optional<RecordingFailure>& incomplete) {
     telemetry_->track(TelemetryEventName::featureExport,
                       {{"format", TelemetryValue::string(exportSpec(kind).format)},
                        {"source", TelemetryValue::string(source)},
                        {"result", TelemetryValue::string(error ? "err" : "ok")}});
     if (error) {
         alert_->showExportFailed(*error);
+    } else if (incomplete) {
+        alert_->showAudioIncomplete(incompleteAudioText(*incomplete));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/recording/RecordingFailure.h"
 #include "platform/base/Error.h"
 
 namespace orvane {
@@ -46,12 +47,15 @@ class SaveDialog {
     virtual std::optional<std::filesystem::path> run(const SaveRequest& request) = 0;
 };
 
-// The modal "Export Failed" warning with the error's description; returns once dismissed.
+// The modal "Export Failed" warning with the error's description, and the warning that an audio
+// export holds less than the meeting; each returns once dismissed.
 class ExportAlert {
   public:
     static constexpr const char* kTitle = "Export Failed";
+    static constexpr const char* kIncompleteTitle = "Exported Audio Incomplete";
     virtual ~ExportAlert() = default;
     virtual void showExportFailed(const Error& error) = 0;
+    virtual void showAudioIncomplete(const std::string& message) = 0;
 };
 
 class ExportCommands final : public std::enable_shared_from_this<ExportCommands> {
@@ -66,12 +70,17 @@ class ExportCommands final : public std::enable_shared_from_this<ExportCommands>
                                                   Clock now = std::chrono::system_clock::now);
 
     // Runs one export for the caller `source` ("menubar", "hud_menu", "history_window", ...).
-    // The M4A export finishes later on the main queue; the others before this returns.
+    // The M4A export finishes later on the main queue; the others before this returns. An audio
+    // export written while the recording had stopped on its own is followed by the warning.
     void run(ExportKind kind, const std::string& source);
+
+    // "The exported audio is incomplete: the recording stopped at 41:07 (<reason>)."
+    static std::string incompleteAudioText(const RecordingFailure& failure);
 
   private:
     ExportCommands() = default;
-    void finish(ExportKind kind, const std::string& source, const std::optional<Error>& error);
+    void finish(ExportKind kind, const std::string& source, const std::optional<Error>& error,
+                const std::optional<RecordingFailure>& incomplete = std::nullopt);
 
     std::shared_ptr<SessionController> controller_;
     std::shared_ptr<Telemetry> telemetry_;

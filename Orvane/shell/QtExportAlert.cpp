@@ -9,12 +9,21 @@ constexpr std::size_t kAlertTextLimit = 1000;
 }  // namespace
 
 std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const Error& error) {
+    return makeBox(kTitle, error.localizedDescription());
+}
+
+std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const char* title,
+                                                        const std::string& message) {
     return std::make_unique<ui::AlertDialog>(
-        kTitle, QString::fromStdString(displayLine(error.localizedDescription(), kAlertTextLimit)));
+        title, QString::fromStdString(displayLine(message, kAlertTextLimit)));
 }
 
 void QtExportAlert::showExportFailed(const Error& error) {
     makeBox(error)->exec();
+}
+
+void QtExportAlert::showAudioIncomplete(const std::string& message) {
+    makeBox(kIncompleteTitle, message)->exec();
 }
 
 }  // namespace orvane::shell

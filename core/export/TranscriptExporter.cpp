@@ -74,9 +74,46 @@ void appendSegmentHeading(std::string& out, const TranscriptSegment& segment) {
     out += channelLabel(segment.channel());
 }
 
+// Code points neither export writes: the C0 controls other than tab and the line breaks XML
+// allows, and the noncharacters U+FFFE and U+FFFF.
+constexpr bool isForbiddenControl(char32_t c) {
+    return (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || c == 0xFFFE || c == 0xFFFF;
+}
+
 constexpr bool isXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return !isForbiddenControl(c) && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+}
+
+// Line breaks, which in the Markdown would end a line's text before its end: LF, VT, FF, CR,
+// NEL and the Unicode line and paragraph separators.
+constexpr bool isLineBreak(char32_t c) {
+    return (c >= 0xA && c <= 0xD) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// A line's text as the Markdown holds it: valid UTF-8 on one line. Bytes that are not UTF-8 and
+// control characters (C0, DEL, C1) are dropped; each run of line breaks becomes one space.
+std::string markdownText(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    bool inBreak = false;
+    forEachCodePoint(text, [&](std::size_t begin, std::size_t end, std::optional<char32_t> c) {
+        if (!c) {
+            return;
+        }
+        if (isLineBreak(*c)) {
+            if (!inBreak) {
+                clean.push_back(' ');
+            }
+            inBreak = true;
+            return;
+        }
+        inBreak = false;
+        if (isForbiddenControl(*c) || (*c >= 0x7F && *c <= 0x9F)) {
+            return;
+        }
+        clean.append(text.substr(begin, end - begin));
+    });
+    return clean;
 }
 
 void appendEscaped(std::string& out, std::string_view text);
@@ -148,10 +185,15 @@ std::string zipCause(const std::string& messages, const std::string& partial,
 
 // Writes a part straight into the private working folder: no one else can see it there and it
 // lives only until zip has read it, so it needs neither a temporary name nor a flush to disk.
-Status writePart(const std::filesystem::path& file, std::string_view contents) {
+// The error names the folder the working folder is in, which is what is full or refused.
+Status writePart(const std::filesystem::path& file, std::string_view contents,
+                 const std::filesystem::path& workingParent) {
+    const auto failed = [&](int code) {
+        return posixError(code, "Could not write the document's parts in", workingParent);
+    };
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return posixError(errno, "Could not create", file);
+        return failed(errno);
     }
     while (!contents.empty()) {
         const ssize_t put = ::write(fd, contents.data(), contents.size());
@@ -161,12 +203,12 @@ Status writePart(const std::filesystem::path& file, std::string_view contents) {
         if (put < 0) {
             const int code = errno;
             ::close(fd);
-            return posixError(code, "Could not write", file);
+            return failed(code);
         }
         contents.remove_prefix(static_cast<std::size_t>(put));
     }
     if (::close(fd) != 0) {
-        return posixError(errno, "Could not write", file);
+        return failed(errno);
     }
     return success();
 }
@@ -199,63 +241,56 @@ struct WorkingFolder {
     }
 };
 
-// The working folder goes on a memory file system, so the transcript's parts never reach a disk
-// and making and removing the folders costs next to nothing (on a disk-backed /tmp removing them
-// costs more than zip itself): the user's runtime folder where the desktop session has one, else
-// the system's shared-memory folder unless the user named a temporary folder, else the temporary
-// folder. Each is a private 0700 folder of its own.
-Result<std::filesystem::path> createWorkingFolder() {
-    std::vector<std::filesystem::path> candidates;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
-        candidates.emplace_back(runtime);
+// Where the working folder may go, best first. A memory file system keeps the transcript's parts
+// off the disk and makes creating and removing the folders cost next to nothing (on a
+// disk-backed /tmp removing them costs more than zip itself): the user's runtime folder where the
+// desktop session has one, else the system's shared-memory folder unless the user named a
+// temporary folder. The temporary folder comes last, for when those are full (the runtime folder
+// is a small tmpfs with a per-user quota) or missing.
+std::vector<std::filesystem::path> workingFolderParents() {
+    std::vector<std::filesystem::path> parents;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && std::filesystem::path(runtime).is_absolute()) {
+        parents.emplace_back(runtime);
     }
     if (std::getenv("TMPDIR") == nullptr) {
-        candidates.emplace_back("/dev/shm");
-    }
-    for (const auto& folder : candidates) {
-        if (folder.is_absolute()) {
-            if (auto made = files::createUniquePrivateDirectory(folder, kWorkingFolderPrefix)) {
-                return made;
-            }
-        }
+        parents.emplace_back("/dev/shm");
     }
     std::error_code error;
-    const auto temporary = std::filesystem::temp_directory_path(error);
-    if (error) {
-        return posixError(error.value(), "Could not find the temporary folder", "");
+    if (auto temporary = std::filesystem::temp_directory_path(error); !error) {
+        parents.push_back(std::move(temporary));
     }
-    return files::createUniquePrivateDirectory(temporary, kWorkingFolderPrefix);
+    return parents;
 }
 
-Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
-                     const std::vector<TranscriptSegment>& segments,
-                     const std::filesystem::path& zip) {
-    std::error_code error;
-    auto made = createWorkingFolder();
+// One try at packing in a working folder of its own in `parent`. Gives nothing when the working
+// folder could not be made or filled (the next parent may do), else the outcome, with `failure`
+// set to why it could not.
+std::optional<Status> packIn(const std::filesystem::path& parent,
+                             const std::filesystem::path& target, const std::string& title,
+                             const std::vector<TranscriptSegment>& segments,
+                             const std::filesystem::path& zip, Error& failure) {
+    auto made = files::createUniquePrivateDirectory(parent, kWorkingFolderPrefix);
     if (!made) {
-        return made.error();
+        failure = posixError(made.error().code, "Could not make a working folder in", parent);
+        return std::nullopt;
     }
     auto claimed = files::FolderClaim::claim(made.value());
     if (!claimed) {
         ::rmdir(made.value().c_str());
-        return claimed.error();
+        failure = posixError(claimed.error().code, "Could not make a working folder in", parent);
+        return std::nullopt;
     }
     WorkingFolder working{made.value(), std::move(claimed).value()};
     // Working folders of exports that were killed, off the caller's thread.
-    dispatch::globalQueue(dispatch::Priority::utility)
-        ->async([parent = working.path.parent_path()] {
-            files::removeAbandonedFolders(parent, kWorkingFolderPrefix);
-        });
+    dispatch::globalQueue(dispatch::Priority::utility)->async([parent] {
+        files::removeAbandonedFolders(parent, kWorkingFolderPrefix);
+    });
     for (const char* sub : kPartFolders) {
         if (::mkdir((working.path / sub).c_str(), 0700) != 0) {
-            return posixError(errno, "Could not create the folder", working.path / sub);
+            failure = posixError(errno, "Could not make a working folder in", parent);
+            return std::nullopt;
         }
-    }
-    // zip runs in the working folder, so a relative destination must not be read from there;
-    // absolute paths also keep a name beginning with "-" from passing for an option.
-    const auto target = std::filesystem::absolute(destination, error);
-    if (error) {
-        return posixError(error.value(), "Could not resolve", destination);
     }
     // zip updates an archive that already exists, so it always writes a fresh file; the
     // destination is replaced only when that file is complete.
@@ -264,18 +299,21 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     // blocks it for about as long; zip reads the part names once the parts are there.
     auto body = std::async(std::launch::async | std::launch::deferred, [&] {
         return writePart(working.path / kPartFiles[2],
-                         TranscriptExporter::documentXml(title, segments));
+                         TranscriptExporter::documentXml(title, segments), parent);
     });
     std::string zipMessages;
     auto started = process::start(zip, {"-q", "-r", partial.string(), "-@"},
                                   {.workingDirectory = working.path, .messages = &zipMessages});
     if (!started) {
+        (void)body.get();
         return started.error();
     }
     process::RunningProgram& packer = started.value();
-    Status written = writePart(working.path / kPartFiles[0], TranscriptExporter::contentTypesXml());
+    Status written =
+        writePart(working.path / kPartFiles[0], TranscriptExporter::contentTypesXml(), parent);
     if (written) {
-        written = writePart(working.path / kPartFiles[1], TranscriptExporter::relationshipsXml());
+        written =
+            writePart(working.path / kPartFiles[1], TranscriptExporter::relationshipsXml(), parent);
     }
     if (Status bodyWritten = body.get(); written && !bodyWritten) {
         written = bodyWritten;
@@ -284,7 +322,8 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
         packer.finishInput("");  // nothing to pack: zip gives up
         (void)packer.wait();
         files::removeQuietly(partial);
-        return written;
+        failure = written.error();
+        return std::nullopt;
     }
     packer.finishInput(kPartNames);
     auto exit = packer.wait();
@@ -305,6 +344,25 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     return files::replaceWithCompleted(partial, target);
 }
 
+Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
+                     const std::vector<TranscriptSegment>& segments,
+                     const std::filesystem::path& zip) {
+    // zip runs in the working folder, so a relative destination must not be read from there;
+    // absolute paths also keep a name beginning with "-" from passing for an option.
+    std::error_code error;
+    const auto target = std::filesystem::absolute(destination, error);
+    if (error) {
+        return posixError(error.value(), "Could not resolve", destination);
+    }
+    Error failure{files::kPosixErrorDomain, ENOENT, "Could not find the temporary folder"};
+    for (const auto& parent : workingFolderParents()) {
+        if (auto packed = packIn(parent, target, title, segments, zip, failure)) {
+            return *packed ? *packed : files::namingDestination(packed->error(), target);
+        }
+    }
+    return files::namingDestination(failure, target);
+}
+
 }  // namespace
 
 std::string TranscriptExporter::toMarkdown(const std::string& title,
@@ -316,7 +374,7 @@ std::string TranscriptExporter::toMarkdown(const std::string& title,
         text.append(content);
         text.push_back('\n');
     };
-    line("# " + title);
+    line("# " + markdownText(title));
     line("");
     line("- **Date**: " + formatLocal(startedAt, "%Y-%m-%d %H:%M"));
     line("- **Captured with**: Orvane (100% Local On-Device Audio)");
@@ -326,10 +384,10 @@ std::string TranscriptExporter::toMarkdown(const std::string& title,
     line("");
     for (const auto& segment : segments) {
         line("**[" + segmentTime(segment) + "] " + channelLabel(segment.channel()) + "**");
-        line("> " + segment.original());
+        line("> " + markdownText(segment.original()));
         if (!segment.translated().empty()) {
             line("");
-            line(segment.translated());
+            line(markdownText(segment.translated()));
         }
         line("");
     }

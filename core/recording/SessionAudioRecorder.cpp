@@ -30,76 +30,28 @@ audio::AudioFileSettings wavFileSettings() {
     return settings;
 }
 
-std::filesystem::path newSessionDirectory() {
-    std::error_code error;
-    const auto temporary = std::filesystem::temp_directory_path(error);
-    auto made = files::createUniquePrivateDirectory(temporary, kFolderPrefix);
+std::filesystem::path newSessionDirectory(const std::filesystem::path& parent) {
+    auto made = files::createUniquePrivateDirectory(parent, kFolderPrefix);
     if (made) {
         return made.value();
     }
     // Not fatal: opening a chunk tries to create it again.
-    return temporary / (kFolderPrefix + Uuid::random().text());
+    return parent / (kFolderPrefix + Uuid::random().text());
 }
 
-// Reads every chunk, in order, in blocks of kMergeBlockFrames and hands each block to `write`.
-// A chunk that cannot be read fails with its file error.
-Status readChunks(const std::vector<std::filesystem::path>& chunks,
-                  const std::function<Status(const audio::PcmBuffer&)>& write) {
-    auto buffer =
-        audio::PcmBuffer::create(processingFormat(), SessionAudioRecorder::kMergeBlockFrames);
-    if (!buffer) {
-        return AudioExportError::exportSessionFailed("Failed to allocate PCM buffer.");
-    }
-    for (const auto& chunk : chunks) {
-        auto reader = audio::AudioFile::openForReading(chunk);
-        if (!reader) {
-            return reader.error();
-        }
-        while (reader.value()->framePosition() < reader.value()->length()) {
-            buffer->setFrameLength(0);
-            if (Status read = reader.value()->read(*buffer); !read) {
-                return read;
-            }
-            if (buffer->frameLength() == 0) {
-                break;
-            }
-            if (Status written = write(*buffer); !written) {
-                return written;
-            }
-        }
-    }
-    return success();
-}
-
-Status mergeInto(const std::vector<std::filesystem::path>& chunks,
-                 const std::filesystem::path& partial) {
-    if (chunks.size() == 1) {
-        return files::copyFileContents(chunks.front(), partial);
-    }
-    auto writer = audio::AudioFile::openForWriting(
-        partial, audio::AudioFileSettings::wav16(SessionAudioRecorder::kSampleRate, 1));
-    if (!writer) {
-        return writer.error();
-    }
-    auto& file = *writer.value();
-    if (Status merged = readChunks(chunks, [&](const auto& block) { return file.write(block); });
-        !merged) {
-        return merged;
-    }
-    return file.close();
-}
-
-// The encoder's own failures are the export's.
-Status asEncoderStatus(Status status) {
+// The encoder's own failures are the export's, naming the file the user chose.
+Status asEncoderStatus(Status status, const std::filesystem::path& partial,
+                       const std::filesystem::path& destination) {
     if (!status && status.error().domain != AudioExportError::kDomain) {
-        return AudioExportError::exportSessionFailed(status.error().description);
+        return AudioExportError::exportSessionFailed(
+            files::namingDestination(status.error(), destination, partial).description);
     }
     return status;
 }
 
 // Encodes the chunks straight into `partial` as M4A, with no merged copy in between.
 Status encodeM4A(const std::vector<std::filesystem::path>& chunks,
-                 const std::filesystem::path& partial) {
+                 const std::filesystem::path& partial, const std::filesystem::path& destination) {
     auto writer = audio::AudioFile::openForWriting(
         partial, audio::AudioFileSettings::m4a(SessionAudioRecorder::kSampleRate, 1));
     if (!writer) {
@@ -108,33 +60,32 @@ Status encodeM4A(const std::vector<std::filesystem::path>& chunks,
             return AudioExportError::exportSessionFailed(
                 "Could not initialize FFmpeg's AAC encoder.");
         }
-        return AudioExportError::exportSessionFailed(writer.error().description);
+        return asEncoderStatus(writer.error(), partial, destination);
     }
     auto& file = *writer.value();
-    if (Status encoded = readChunks(
-            chunks, [&](const auto& block) { return asEncoderStatus(file.write(block)); });
+    const auto encode = [&](const audio::PcmBuffer& block) {
+        return asEncoderStatus(file.write(block), partial, destination);
+    };
+    if (Status encoded =
+            readRecordedChunks(chunks, SessionAudioRecorder::kMergeBlockFrames, encode);
         !encoded) {
         return encoded;
     }
-    return asEncoderStatus(file.close());
+    return asEncoderStatus(file.close(), partial, destination);
 }
 
 }  // namespace
 
-Status mergeRecordedChunks(const std::vector<std::filesystem::path>& chunks,
-                           const std::filesystem::path& destination) {
-    const auto partial = files::temporarySiblingPath(destination);
-    if (Status merged = mergeInto(chunks, partial); !merged) {
-        files::removeQuietly(partial);
-        return merged;
-    }
-    return files::replaceWithCompleted(partial, destination);
+std::shared_ptr<SessionAudioRecorder> SessionAudioRecorder::create() {
+    std::error_code error;
+    return createIn(std::filesystem::temp_directory_path(error));
 }
 
-std::shared_ptr<SessionAudioRecorder> SessionAudioRecorder::create() {
+std::shared_ptr<SessionAudioRecorder> SessionAudioRecorder::createIn(
+    const std::filesystem::path& parent) {
     std::shared_ptr<SessionAudioRecorder> recorder(new SessionAudioRecorder(
         dispatch::SerialQueue::create(kQueueLabel, dispatch::Priority::utility),
-        newSessionDirectory()));
+        newSessionDirectory(parent)));
     // Recordings of earlier runs that were killed before they could clean up; a large one takes
     // a while to delete.
     dispatch::globalQueue(dispatch::Priority::utility)
@@ -165,14 +116,17 @@ SessionAudioRecorder::~SessionAudioRecorder() {
 void SessionAudioRecorder::beginRecording() {
     queue_->async([this] {
         isRecording_ = true;
-        openChunk();
+        stoppedByFailure_ = false;
+        openChunkOrStop();
     });
 }
 
 void SessionAudioRecorder::stopRecording() {
     queue_->async([this] {
         isRecording_ = false;
-        sealChunk();
+        if (Status sealed = sealChunk(); !sealed) {
+            recordingFailed(sealed.error());
+        }
     });
 }
 
@@ -216,12 +170,18 @@ bool SessionAudioRecorder::hasAudio() {
     return any;
 }
 
+std::optional<RecordingFailure> SessionAudioRecorder::recordingFailure() {
+    std::optional<RecordingFailure> failure;
+    queue_->sync([&] { failure = failure_; });
+    return failure;
+}
+
 Status SessionAudioRecorder::exportWAV(const std::filesystem::path& destination) {
     const auto chunks = snapshot();
     if (chunks.empty()) {
         return AudioExportError::noRecordedAudio();
     }
-    return mergeRecordedChunks(chunks, destination);
+    return mergeRecordedChunks(chunks, destination, kMergeBlockFrames);
 }
 
 void SessionAudioRecorder::exportM4A(const std::filesystem::path& destination,
@@ -247,10 +207,11 @@ void SessionAudioRecorder::exportM4A(const std::filesystem::path& destination,
     dispatch::globalQueue(dispatch::Priority::userInitiated)
         ->async([chunks = std::move(chunks), destination, finish] {
             const auto partial = files::temporarySiblingPath(destination);
-            Status status = encodeM4A(chunks, partial);
+            Status status = encodeM4A(chunks, partial, destination);
             status = status ? files::replaceWithCompleted(partial, destination) : status;
             if (!status) {
                 files::removeQuietly(partial);
+                status = files::namingDestination(status.error(), destination, partial);
             }
             finish(status);
         });
@@ -259,22 +220,24 @@ void SessionAudioRecorder::exportM4A(const std::filesystem::path& destination,
 std::vector<std::filesystem::path> SessionAudioRecorder::snapshot() {
     std::vector<std::filesystem::path> chunks;
     queue_->sync([&] {
-        const bool wasRecording = isRecording_;
-        sealChunk();
+        const bool goesOn = isRecording_ && !stoppedByFailure_;
+        if (Status sealed = sealChunk(); !sealed) {
+            recordingFailed(sealed.error());
+        }
         chunks = sealedChunkURLs_;
-        if (wasRecording) {
-            openChunk();
+        if (goesOn && !stoppedByFailure_) {
+            openChunkOrStop();
         }
     });
     return chunks;
 }
 
 void SessionAudioRecorder::write(const std::shared_ptr<audio::PcmBuffer>& buffer) {
-    if (!isRecording_) {
+    if (!isRecording_ || stoppedByFailure_) {
         return;
     }
     if (!activeFile_) {
-        openChunk();
+        openChunkOrStop();
         if (!activeFile_) {
             return;
         }
@@ -283,8 +246,48 @@ void SessionAudioRecorder::write(const std::shared_ptr<audio::PcmBuffer>& buffer
     if (!toWrite || toWrite->frameLength() == 0) {
         return;
     }
-    if (activeFile_->write(*toWrite)) {
-        totalFramesWritten_ += toWrite->frameLength();
+    std::int64_t before = activeFile_->length();
+    Status written = activeFile_->write(*toWrite);
+    if (!written && written.error().domain == audio::kAudioErrorDomain &&
+        written.error().code == static_cast<long>(audio::AudioErrorCode::fileTooLarge)) {
+        // A chunk holds about 12 hours; the recording goes on in the next one.
+        before = 0;
+        written = openChunk();
+        written = written ? activeFile_->write(*toWrite) : written;
+    }
+    if (!written) {
+        // The writer holds samples back; those it could not write either are gone too.
+        if (activeFile_) {
+            totalFramesWritten_ -= before - activeFile_->length();
+        }
+        recordingFailed(written.error());
+        return;
+    }
+    totalFramesWritten_ += toWrite->frameLength();
+}
+
+void SessionAudioRecorder::recordingFailed(const Error& cause) {
+    stoppedByFailure_ = true;
+    // What the chunk holds so far stays; a chunk that cannot even be completed is gone.
+    (void)sealChunk();
+    // The chunk files mean nothing to the user; the folder they are in is what is full or gone.
+    // The writer's texts end in the system's reason ("...: No space left on device").
+    std::string causeText = cause.description;
+    if (const auto colon = causeText.rfind(": "); colon != std::string::npos) {
+        causeText.erase(0, colon + 2);
+    }
+    std::string reason =
+        "Could not write the recording in " + sessionDir_.parent_path().string() + ": " + causeText;
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();  // it goes inside a sentence
+    }
+    failure_ = RecordingFailure{
+        std::move(reason), static_cast<double>(totalFramesWritten_) / kSampleRate, ++failureCount_};
+}
+
+void SessionAudioRecorder::openChunkOrStop() {
+    if (Status opened = openChunk(); !opened) {
+        recordingFailed(opened.error());
     }
 }
 
@@ -317,8 +320,8 @@ std::shared_ptr<audio::PcmBuffer> SessionAudioRecorder::convert(
     return output;
 }
 
-void SessionAudioRecorder::openChunk() {
-    sealChunk();
+Status SessionAudioRecorder::openChunk() {
+    Status sealed = sealChunk();
     claimSessionDirectory();  // a failure shows up as a failed open
     auto url = sessionDir_ / ("chunk-" + std::to_string(chunkIndex_) + ".wav");
     ++chunkIndex_;
@@ -326,39 +329,46 @@ void SessionAudioRecorder::openChunk() {
     if (!file) {
         activeFile_.reset();
         activeChunkURL_.reset();
-        return;
+        return file.error();
     }
     activeFile_ = std::move(file).value();
     activeChunkURL_ = url;
+    return sealed;
 }
 
-void SessionAudioRecorder::sealChunk() {
+Status SessionAudioRecorder::sealChunk() {
     if (!activeChunkURL_) {
         activeFile_.reset();
-        return;
+        return success();
     }
-    const std::int64_t length = activeFile_ ? activeFile_->length() : 0;
-    const bool closed = activeFile_ ? activeFile_->close().ok() : false;
+    const std::int64_t counted = activeFile_ ? activeFile_->length() : 0;
+    Status closed = activeFile_ ? activeFile_->close() : success();
+    // What reached the file: all of it, unless completing it failed.
+    const std::int64_t kept = activeFile_ ? activeFile_->length() : 0;
     activeFile_.reset();
+    totalFramesWritten_ -= counted - kept;
     const auto url = *activeChunkURL_;
     activeChunkURL_.reset();
-    if (length > 0 && closed) {
+    if (kept > 0) {
         sealedChunkURLs_.push_back(url);
     } else {
         files::removeQuietly(url);
     }
+    return closed;
 }
 
 void SessionAudioRecorder::resetOnQueue() {
-    sealChunk();
+    (void)sealChunk();  // its audio is deleted anyway
     for (const auto& chunk : sealedChunkURLs_) {
         files::removeQuietly(chunk);
     }
     sealedChunkURLs_.clear();
     chunkIndex_ = 0;
     totalFramesWritten_ = 0;
+    failure_.reset();
+    stoppedByFailure_ = false;
     if (isRecording_) {
-        openChunk();
+        openChunkOrStop();
     }
 }
 
@@ -368,6 +378,8 @@ void SessionAudioRecorder::cleanupOnQueue() {
     activeChunkURL_.reset();
     sealedChunkURLs_.clear();
     totalFramesWritten_ = 0;
+    failure_.reset();
+    stoppedByFailure_ = false;
     claim_.removeFolder();
     std::error_code ignored;
     std::filesystem::remove_all(sessionDir_, ignored);  // also when it could not be claimed

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "core/recording/AudioExportError.h"
+#include "core/recording/RecordedChunks.h"
+#include "core/recording/RecordingFailure.h"
 #include "platform/audio/AudioConverter.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/PcmBuffer.h"
@@ -43,6 +45,8 @@ class SessionAudioRecorder {
     // Recordings that killed processes left in the temporary folder are removed in the
     // background.
     static std::shared_ptr<SessionAudioRecorder> create();
+    // The same with the session folder in `parent` instead of the temporary folder.
+    static std::shared_ptr<SessionAudioRecorder> createIn(const std::filesystem::path& parent);
     // Removes the session folders in `parent` that are this user's and that no living recorder
     // claims; other users' folders and those of running recorders stay. Returns the folders
     // removed. Any thread.
@@ -69,10 +73,16 @@ class SessionAudioRecorder {
 
     double recordedDurationSeconds();
     bool hasAudio();
+    // The last time recording stopped on its own since the recorded audio began (reset() and
+    // cleanup() forget it): a chunk that could not be created, written or completed. Recording
+    // then stays stopped until the next beginRecording() or reset(); what was written before is
+    // kept, so the audio is only incomplete.
+    std::optional<RecordingFailure> recordingFailure();
 
     // Writes all audio recorded so far as one 16-bit WAV to `destination`, replacing a file there
     // only once the new one is complete. Recording, if on, goes on into the next chunk. Fails with
-    // AudioExportError::noRecordedAudio() when there is nothing, or with the file error.
+    // AudioExportError::noRecordedAudio() when there is nothing, or with the file error naming
+    // the destination.
     Status exportWAV(const std::filesystem::path& destination);
     // The same as AAC in MPEG-4, encoded on a background queue. `completion` gets the outcome on
     // `completionQueue`, or on the main queue when none is given.
@@ -91,8 +101,13 @@ class SessionAudioRecorder {
     // On the queue.
     void write(const std::shared_ptr<audio::PcmBuffer>& buffer);
     std::shared_ptr<audio::PcmBuffer> convert(const std::shared_ptr<audio::PcmBuffer>& buffer);
-    void openChunk();
-    void sealChunk();
+    // Both give the file error that stops the recording, or success.
+    Status openChunk();
+    Status sealChunk();
+    // Recording stops until it begins again, keeping what it wrote; remembered for the owner.
+    void recordingFailed(const Error& cause);
+    // Opens the next chunk while recording, or stops recording when that fails.
+    void openChunkOrStop();
     void cleanupOnQueue();
     void resetOnQueue();
     // (Re)creates the session folder when it is gone and claims it.
@@ -112,15 +127,13 @@ class SessionAudioRecorder {
     std::vector<std::filesystem::path> sealedChunkURLs_;
     int chunkIndex_ = 0;
     bool isRecording_ = false;
+    // Recording stopped on a failure; buffers are dropped until it begins again.
+    bool stoppedByFailure_ = false;
+    std::optional<RecordingFailure> failure_;
+    std::uint64_t failureCount_ = 0;
     std::unique_ptr<audio::AudioConverter> converter_;
     std::optional<audio::AudioFormat> converterInputFormat_;
     std::int64_t totalFramesWritten_ = 0;
 };
-
-// Writes `chunks` (16-bit 48 kHz mono WAV files) into `destination` as one such WAV: a byte copy
-// for one chunk, a merge in blocks of 65,536 frames for several. The destination is replaced only
-// once the new file is complete. Any thread.
-Status mergeRecordedChunks(const std::vector<std::filesystem::path>& chunks,
-                           const std::filesystem::path& destination);
 
 }  // namespace orvane

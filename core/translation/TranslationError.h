@@ -15,9 +15,21 @@ inline constexpr long kMissingEndpoint = -1;
 inline constexpr long kMissingAPIKey = -2;
 inline constexpr long kEmptyResponse = -3;
 
+// The description quotes `excerpt` (the start of the reply's body). A redirect says instead
+// that it was not followed, since its body rarely tells; an empty excerpt says so.
 inline Error httpError(long statusCode, std::string excerpt) {
+    std::string detail;
+    if (statusCode >= 300 && statusCode <= 399) {
+        detail =
+            "the service redirects elsewhere, and redirects are not followed; enter the "
+            "address it redirects to as the endpoint.";
+    } else if (excerpt.empty()) {
+        detail = "the reply held no readable text.";
+    } else {
+        detail = std::move(excerpt);
+    }
     return Error{kDomain, statusCode,
-                 "Translation API HTTP " + std::to_string(statusCode) + ": " + excerpt};
+                 "Translation API HTTP " + std::to_string(statusCode) + ": " + detail};
 }
 inline Error missingEndpoint() {
     return Error{kDomain, kMissingEndpoint, "Invalid translation endpoint URL."};

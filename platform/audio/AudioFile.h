@@ -60,8 +60,10 @@ class AudioFile {
     // buffers are read into or written from.
     virtual const AudioFormat& fileFormat() const = 0;
     virtual const AudioFormat& processingFormat() const = 0;
-    // Frames in the file. Exact for PCM files and for files being written; for compressed files
-    // the container's figure, so reads may end a little before or after it.
+    // Frames in the file. Exact for PCM files and for files being written (counting samples a
+    // writer still holds back; after a failed write or close, only those that reached the
+    // file); for compressed files the container's figure, so reads may end a little before or
+    // after it.
     virtual std::int64_t length() const = 0;
     // The next frame read (reading) or the frames written so far (writing).
     virtual std::int64_t framePosition() const = 0;

@@ -1,5 +1,6 @@
 // A 16-bit PCM WAV writer: a 44-byte header whose sizes are filled in at close, and samples
-// scaled by 32768 with saturation, so reading back (dividing by 32768) is exact.
+// scaled by 32768 with saturation, so reading back (dividing by 32768) is exact. Samples are held
+// back until 64 KiB are due, and at close.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/WavHeader.h"
 
 namespace orvane::audio::detail {
 
@@ -22,9 +24,8 @@ namespace {
 // Samples are written from memory as they stand, so they must already be little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr std::uint32_t kHeaderBytes = 44;
-// The RIFF size field counts everything after its own 8 bytes.
-constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
+constexpr std::uint32_t kHeaderBytes = kPcm16WavHeaderBytes;
+constexpr std::uint64_t kMaxDataBytes = kPcm16WavMaxDataBytes;
 
 std::int16_t toInt16(float sample) {
     if (std::isnan(sample)) {
@@ -32,12 +33,6 @@ std::int16_t toInt16(float sample) {
     }
     const float scaled = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
     return static_cast<std::int16_t>(std::lrintf(scaled));
-}
-
-void putLE(std::uint8_t* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
 }
 
 Error systemError(AudioErrorCode code, const std::string& what, int error) {
@@ -77,23 +72,10 @@ class WavFileWriter final : public AudioFile {
     Status read(PcmBuffer&, std::uint32_t) override { return notReadable(); }
 
     Status writeHeader() {
-        std::uint8_t header[kHeaderBytes] = {};
-        const std::uint32_t channels = file_.channelCount;
-        const auto rate = static_cast<std::uint32_t>(std::lround(file_.sampleRate));
-        const std::uint64_t data = dataBytes();
-        std::memcpy(header, "RIFF", 4);
-        putLE(header + 4, static_cast<std::uint32_t>(36 + data), 4);
-        std::memcpy(header + 8, "WAVEfmt ", 8);
-        putLE(header + 16, 16, 4);  // fmt chunk size
-        putLE(header + 20, 1, 2);   // PCM
-        putLE(header + 22, channels, 2);
-        putLE(header + 24, rate, 4);
-        putLE(header + 28, rate * channels * 2, 4);  // byte rate
-        putLE(header + 32, channels * 2, 2);         // block align
-        putLE(header + 34, 16, 2);                   // bits per sample
-        std::memcpy(header + 36, "data", 4);
-        putLE(header + 40, static_cast<std::uint32_t>(data), 4);
-        if (!writeAll(fd_, header, sizeof header, 0)) {
+        const auto header =
+            pcm16WavHeader(static_cast<std::uint32_t>(std::lround(file_.sampleRate)),
+                           file_.channelCount, dataBytes());
+        if (!writeAll(fd_, header.data(), header.size(), 0)) {
             return systemError(AudioErrorCode::fileWriteFailed, "Could not write the WAV header",
                                errno);
         }
@@ -113,38 +95,39 @@ class WavFileWriter final : public AudioFile {
             return audioError(AudioErrorCode::fileTooLarge,
                               "The WAV file would pass its 4 GiB size limit.");
         }
-        samples_.resize(std::size_t{frames} * channels);
+        const std::size_t start = pending_.size();
+        pending_.resize(start + std::size_t{frames} * channels);
+        std::int16_t* out = pending_.data() + start;
         if (processing_.interleaved || channels == 1) {
             const float* in = buffer.plane(0);
-            std::transform(in, in + samples_.size(), samples_.begin(), toInt16);
+            std::transform(in, in + std::size_t{frames} * channels, out, toInt16);
         } else {
             for (std::uint32_t c = 0; c < channels; ++c) {
                 const float* in = buffer.plane(c);
                 for (std::uint32_t f = 0; f < frames; ++f) {
-                    samples_[std::size_t{f} * channels + c] = toInt16(in[f]);
+                    out[std::size_t{f} * channels + c] = toInt16(in[f]);
                 }
             }
         }
-        if (!writeAll(fd_, samples_.data(), samples_.size() * 2,
-                      static_cast<off_t>(kHeaderBytes + dataBytes()))) {
-            return systemError(AudioErrorCode::fileWriteFailed, "Could not write audio samples",
-                               errno);
-        }
         frames_ += frames;
-        return success();
+        return pending_.size() * 2 >= kFlushBytes ? flush() : success();
     }
 
     Status close() override {
         if (fd_ < 0) {
             return success();
         }
+        Status flushed = flush();
         Status header = writeHeader();
+        if (!header) {
+            frames_ = 0;  // a file without its sizes holds nothing readable
+        }
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0 && header.ok()) {
-            return systemError(AudioErrorCode::fileWriteFailed, "Could not close the WAV file",
-                               errno);
+            header =
+                systemError(AudioErrorCode::fileWriteFailed, "Could not close the WAV file", errno);
         }
-        return header;
+        return flushed ? header : flushed;
     }
 
   private:
@@ -152,12 +135,42 @@ class WavFileWriter final : public AudioFile {
         return static_cast<std::uint64_t>(frames_) * file_.channelCount * 2;
     }
 
+    // Writes the samples held back. On failure they are dropped, so the file's length counts
+    // only what reached it.
+    Status flush() {
+        if (pending_.empty()) {
+            return success();
+        }
+        const std::int64_t pendingFrames =
+            static_cast<std::int64_t>(pending_.size() / file_.channelCount);
+        const std::int64_t flushedFrames = frames_ - pendingFrames;
+        const bool written =
+            writeAll(fd_, pending_.data(), pending_.size() * 2,
+                     static_cast<off_t>(kHeaderBytes + static_cast<std::uint64_t>(flushedFrames) *
+                                                           file_.channelCount * 2));
+        const int error = errno;
+        pending_.clear();
+        if (!written) {
+            frames_ = flushedFrames;
+            // What did get in past that stays out, so the file is whole as its header says.
+            (void)::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + dataBytes()));
+            return systemError(AudioErrorCode::fileWriteFailed, "Could not write audio samples",
+                               error);
+        }
+        return success();
+    }
+
+    // Samples are written in blocks of about this size rather than a buffer at a time: fewer
+    // calls while recording, and a file the kernel keeps in large pages, which it copies and
+    // reads back faster.
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
     int fd_;
     AudioFormat processing_;
     AudioFormat file_;
     std::uint64_t maxDataBytes_;
-    std::int64_t frames_ = 0;
-    std::vector<std::int16_t> samples_;
+    std::int64_t frames_ = 0;  // written and held back
+    std::vector<std::int16_t> pending_;
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "platform/files/ExportFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/files/PrivateFiles.h"
 #include "platform/text/Uuid.h"
@@ -17,15 +18,6 @@ namespace {
 Error posixError(int code, const std::string& what, const std::filesystem::path& path) {
     return Error{kPosixErrorDomain, code, what + " " + path.string() + ": " + std::strerror(code)};
 }
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 }  // namespace
 
@@ -44,61 +36,59 @@ Status replaceWithCompleted(const std::filesystem::path& completed,
     return success();
 }
 
-Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to) {
-    Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) {
-        return posixError(errno, "Could not open", from);
-    }
-    Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (out.fd < 0) {
-        return posixError(errno, "Could not create", to);
-    }
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0);
-        if (n == 0) {
-            break;
-        }
-        if (n > 0) {
+std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outOffset,
+                                     std::uint64_t length) {
+    // Reads and writes through one buffer of 1 MiB: on ext4 that copies from the page cache
+    // faster than copy_file_range, which slows by half once the target offset is past the first
+    // page, as it is for every piece joined after the first.
+    constexpr std::size_t kBlock = 1 << 20;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+    while (length > 0) {
+        const ssize_t got =
+            ::pread(in, block.get(), static_cast<size_t>(std::min<std::uint64_t>(length, kBlock)),
+                    inOffset);
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (errno == EINTR) {
-            continue;
+        if (got <= 0) {
+            return CopyFailure{got == 0 ? EIO : errno, true};
         }
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            return posixError(errno, "Could not copy to", to);
-        }
-        // File systems without in-kernel copying: plain reads and writes from where it stopped.
-        char block[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(in.fd, block, sizeof block);
-            if (got < 0 && errno == EINTR) {
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(out, block.get() + done, static_cast<size_t>(got - done),
+                                         outOffset + done);
+            if (put < 0 && errno == EINTR) {
                 continue;
             }
-            if (got < 0) {
-                return posixError(errno, "Could not read", from);
+            if (put <= 0) {
+                return CopyFailure{put == 0 ? EIO : errno, false};
             }
-            if (got == 0) {
-                break;
-            }
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put = ::write(out.fd, block + done, static_cast<size_t>(got - done));
-                if (put < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (put < 0) {
-                    return posixError(errno, "Could not write", to);
-                }
-                done += put;
-            }
+            done += put;
         }
-        break;
+        inOffset += got;
+        outOffset += got;
+        length -= static_cast<std::uint64_t>(got);
     }
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) {
-        return posixError(errno, "Could not write", to);
+    return std::nullopt;
+}
+
+Error namingDestination(Error error, const std::filesystem::path& destination,
+                        const std::filesystem::path& hidden) {
+    const std::string named = destination.string();
+    auto replaceAll = [&error](const std::string& what, const std::string& with) {
+        if (what.empty()) {
+            return;
+        }
+        for (auto at = error.description.find(what); at != std::string::npos;
+             at = error.description.find(what, at + with.size())) {
+            error.description.replace(at, what.size(), with);
+        }
+    };
+    replaceAll(hidden.string(), named);
+    replaceAll(hidden.filename().string(), destination.filename().string());
+    if (error.description.find(named) == std::string::npos) {
+        error.description = "Could not save " + named + ": " + error.description;
     }
-    return success();
+    return error;
 }
 
 Result<std::filesystem::path> createUniquePrivateDirectory(const std::filesystem::path& parent,

@@ -8,7 +8,11 @@
 //   if (!written) { files::removeQuietly(partial); return written; }
 //   return files::replaceWithCompleted(partial, destination);
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/base/Result.h"
@@ -23,9 +27,22 @@ std::filesystem::path temporarySiblingPath(const std::filesystem::path& destinat
 Status replaceWithCompleted(const std::filesystem::path& completed,
                             const std::filesystem::path& destination);
 
-// Copies the bytes of `from` into a new file `to` (which must not exist), created with 0666
-// before the umask.
-Status copyFileContents(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset`, leaving both
+// descriptors' positions alone.
+// Gives nothing on success, else errno and whether it came from reading; a source that ends
+// early is a read failure (EIO).
+struct CopyFailure {
+    int error = 0;
+    bool reading = false;
+};
+std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outOffset,
+                                     std::uint64_t length);
+
+// `error` as the user of an export reads it: `hidden` (the partial file beside the destination)
+// is named as the destination, and a description that names no destination gets "Could not save
+// <destination>: " in front.
+Error namingDestination(Error error, const std::filesystem::path& destination,
+                        const std::filesystem::path& hidden = {});
 
 // Creates `parent`/`prefix`<UUID>, a folder no one else has used, with mode 0700. Fails when the
 // parent is missing or not writable.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Orvane/session/RecordedDuration.h"
 #include "Orvane/session/adapters/RecorderAdapter.h"
 #include "Orvane/shell/QtExportAlert.h"
 #include "Orvane/shell/QtSaveDialog.h"
@@ -11,6 +12,7 @@
 #include "platform/files/PrivateFiles.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/app/ShownText.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
@@ -122,6 +124,91 @@ TEST_F(ShellExports, audioExportsWithNothingRecordedShowTheRecordersReason) {
     ASSERT_EQ(alert->shown.size(), 2u);
     EXPECT_EQ(alert->shown[1].localizedDescription(), "No meeting audio has been recorded yet.");
     EXPECT_EQ(entriesIn(folder.path()), 0u);
+    real->cleanup();
+}
+
+TEST_F(ShellExports, anAudioExportOfARecordingThatStoppedOnItsOwnWarnsAfterWriting) {
+    // Regression: with the disk full, the recording stopped and a later export "succeeded"
+    // with half the meeting, saying nothing.
+    SmallFileSystem disk(256 * 1024);
+    ORVANE_SKIP_UNLESS_MOUNTED(disk);
+    TemporaryFolder folder("orvane-shell-incomplete");
+    SessionDependencies services = fakeServices();
+    auto real = std::make_shared<RecorderAdapter>(SessionAudioRecorder::createIn(disk.path()));
+    services.recorder = real;
+    launch(services);
+    real->beginRecording();
+    auto buffer = audio::PcmBuffer::create({48000, 1, audio::CommonFormat::float32, false}, 4800);
+    buffer->setFrameLength(4800);
+    for (int i = 0; i < 40; ++i) {  // 4 s, 384 KB: more than the disk holds
+        real->append(*buffer);
+    }
+    const auto failure = real->recordingFailure();
+    ASSERT_TRUE(failure.has_value());
+    const std::string warning = "The exported audio is incomplete: the recording stopped at " +
+                                formatRecordedDuration(failure->atSeconds) + " (" +
+                                failure->reason + ").";
+    EXPECT_NE(warning.find("No space left on device"), std::string::npos) << warning;
+
+    dialog->answer = folder.path() / "meeting.wav";
+    delegate->exportDocument(ExportKind::audioWAV, "menubar");
+    dialog->answer = folder.path() / "meeting.m4a";
+    delegate->exportDocument(ExportKind::audioM4A, "menubar");
+    ASSERT_TRUE(main->runUntil([&] { return exportEvents().size() == 2; }));
+    EXPECT_EQ(exportEvents(), (std::vector{exportProps("wav", "menubar", "ok"),
+                                           exportProps("m4a", "menubar", "ok")}));
+    EXPECT_TRUE(alert->shown.empty());
+    EXPECT_EQ(alert->incomplete, (std::vector<std::string>{warning, warning}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "meeting.wav"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "meeting.m4a"));
+
+    // Once the transcript is cleared the recording starts over whole: no warning.
+    controller->clearTranscript();
+    real->append(*buffer);
+    dialog->answer = folder.path() / "again.wav";
+    delegate->exportDocument(ExportKind::audioWAV, "menubar");
+    EXPECT_EQ(alert->incomplete.size(), 2u);
+    real->cleanup();
+}
+
+TEST_F(ShellExports, everyExportErrorNamesTheChosenFileNeverAHiddenOne) {
+    // Regression: a failed export named the hidden ".<name>.<uuid>.part" file or the Word
+    // export's working folder.
+    SmallFileSystem disk(64 * 1024);
+    ORVANE_SKIP_UNLESS_MOUNTED(disk);
+    SessionDependencies services = fakeServices();
+    auto real = std::make_shared<RecorderAdapter>(SessionAudioRecorder::create());
+    services.recorder = real;
+    launch(services);
+    real->beginRecording();
+    auto buffer = audio::PcmBuffer::create({48000, 1, audio::CommonFormat::float32, false}, 4800);
+    buffer->setFrameLength(4800);
+    for (int i = 0; i < 10; ++i) {
+        real->append(*buffer);
+    }
+    controller->setCurrentOriginal("the words of the meeting");
+    disk.fill();
+    const struct {
+        ExportKind kind;
+        const char* name;
+    } cases[] = {{ExportKind::markdown, "notes.md"},
+                 {ExportKind::docx, "notes.docx"},
+                 {ExportKind::audioWAV, "meeting.wav"},
+                 {ExportKind::audioM4A, "meeting.m4a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = alert->shown.size();
+        dialog->answer = disk.path() / c.name;
+        delegate->exportDocument(c.kind, "menubar");
+        ASSERT_TRUE(main->runUntil([&] { return alert->shown.size() == before + 1; }));
+        const std::string& text = alert->shown.back().localizedDescription();
+        EXPECT_NE(text.find((disk.path() / c.name).string()), std::string::npos) << text;
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        for (const std::string hidden : {".part", "orvane-docx-", "chunk-", "/."}) {
+            EXPECT_EQ(text.find(hidden), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(entriesIn(disk.path()), 1u);  // the filler only
     real->cleanup();
 }
 

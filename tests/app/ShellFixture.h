@@ -24,7 +24,9 @@ class FakeSaveDialog final : public shell::SaveDialog {
 class FakeExportAlert final : public shell::ExportAlert {
   public:
     void showExportFailed(const Error& error) override { shown.push_back(error); }
+    void showAudioIncomplete(const std::string& message) override { incomplete.push_back(message); }
     std::vector<Error> shown;
+    std::vector<std::string> incomplete;
 };
 
 class ShellFixture : public ControllerFixture {

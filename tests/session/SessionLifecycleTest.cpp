@@ -528,6 +528,34 @@ TEST_F(SessionLifecycleTest, theTickerRefreshesTheRecordedDurationEverySecond) {
     EXPECT_TRUE(controller->hasRecordedAudio());
 }
 
+TEST_F(SessionLifecycleTest, aRecordingThatStopsOnItsOwnIsToldOnceWhileSubtitlesGoOn) {
+    // Regression: a full disk stopped the recording and the bar went on as if nothing happened.
+    startRunning();
+    recorder->seconds = 61;
+    recorder->failure =
+        RecordingFailure{"Could not write the recording in /tmp: No space left on device", 61, 1};
+    main->advanceSeconds(1.1);
+    const std::string told =
+        "The recording stopped at 01:01: Could not write the recording in /tmp: No space left on "
+        "device. "
+        "Subtitles go on; Stop and Start to record again.";
+    EXPECT_EQ(controller->statusMessage(), told);
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_EQ(controller->recordingFailure(), recorder->failure);
+
+    // Once: a later text stays, on the ticks and at the stop.
+    controller->setStatusMessage("Translation API HTTP 500: oops");
+    main->advanceSeconds(3);
+    controller->stopSession();
+    EXPECT_EQ(controller->statusMessage(), "Translation API HTTP 500: oops");
+
+    // A new failure of the next run is told again, at the stop at the latest.
+    startRunning();
+    recorder->failure->number = 2;
+    controller->stopSession();
+    EXPECT_EQ(controller->statusMessage(), told);
+}
+
 TEST_F(SessionLifecycleTest, cleanupStopsFlushesAndDeletesTheRecording) {
     startRunning();
     controller->cleanupResources();

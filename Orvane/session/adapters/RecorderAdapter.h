@@ -25,6 +25,9 @@ class RecorderAdapter final : public Recorder {
     void reset() override { recorder_->reset(); }
     double recordedDurationSeconds() override { return recorder_->recordedDurationSeconds(); }
     bool hasAudio() override { return recorder_->hasAudio(); }
+    std::optional<RecordingFailure> recordingFailure() override {
+        return recorder_->recordingFailure();
+    }
     Status exportWAV(const std::filesystem::path& destination) override {
         return recorder_->exportWAV(destination);
     }

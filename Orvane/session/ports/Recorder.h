@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "core/recording/RecordingFailure.h"
 #include "platform/audio/PcmBuffer.h"
 #include "platform/base/Result.h"
 
@@ -27,6 +29,9 @@ class Recorder {
     virtual void reset() = 0;
     virtual double recordedDurationSeconds() = 0;
     virtual bool hasAudio() = 0;
+    // The last time recording stopped on its own (a full disk) since the audio was last reset:
+    // the recorded audio misses what came after it.
+    virtual std::optional<RecordingFailure> recordingFailure() = 0;
 
     // Writes the recorded audio to `destination`; the error passes the recorder's reason on.
     virtual Status exportWAV(const std::filesystem::path& destination) = 0;

@@ -7,14 +7,17 @@
 #include <thread>
 
 #include "platform/files/FolderClaim.h"
+#include "platform/text/Unicode.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 using orvane::testing::runShell;
 using orvane::testing::ScopedEnvironment;
 using orvane::testing::shellQuoted;
+using orvane::testing::SmallFileSystem;
 using orvane::testing::TemporaryFolder;
 using Channel = TranscriptSegment::Channel;
 
@@ -68,7 +71,7 @@ TEST_F(TranscriptExporterTest, markdownLayout) {
               "# Orvane & <Co>\n\n- **Date**: 2026-03-05 09:07\n" + kHeader +
                   "- **Segments**: 3\n\n---\n\n"
                   "**[09:07:12] Meeting Audio**\n> Hello <b>&\n\n"
-                  "**[09:07:12] You (Mic)**\n> line one\nline two\n\nBonjour\n\n"
+                  "**[09:07:12] You (Mic)**\n> line one line two\n\nBonjour\n\n"
                   "**[09:07:12] Meeting Audio**\n> live\n\n  \n");
 }
 
@@ -229,8 +232,9 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
         ASSERT_FALSE(full.ok());
         EXPECT_EQ(full.error().code, 14);
         EXPECT_EQ(full.error().description,
-                  "Failed to package .docx archive. zip I/O error: No space left on device; zip "
-                  "error: Output file write failure (write error on zip file).");
+                  "Could not save " + existing.string() +
+                      ": Failed to package .docx archive. zip I/O error: No space left on device; "
+                      "zip error: Output file write failure (write error on zip file).");
         EXPECT_EQ(runShell("unzip -tq " + shellQuoted(existing)).exitStatus, 0);
         std::filesystem::remove(fullDisk);
 
@@ -283,6 +287,68 @@ TEST_F(TranscriptExporterTest, theWorkingFolderIsMadeInTheRuntimeFolderElseInMem
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
         EXPECT_FALSE(std::filesystem::exists(ranIn));
     }
+}
+
+TEST_F(TranscriptExporterTest, markdownKeepsEachTextValidAndOnItsLine) {
+    // Regression: control characters, bytes that are not UTF-8 and line breaks from the
+    // recognizer or the translation service went into the file as they came, so one reply could
+    // end a quote or start a heading of its own.
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"one\ntwo\r\nthree\rfour", "one two three four"},
+        {"a\n\n\n# Heading", "a # Heading"},
+        {"vertical\vtab\ffeed", "vertical tab feed"},
+        {"next\u0085line\u2028sep\u2029para", "next line sep para"},
+        {"bell\x07nul" + std::string(1, '\0') + "esc\x1B[2Jdel\x7F", "bellnulesc[2Jdel"},
+        {"c1\u0080\u009Bx", "c1x"},
+        {"bad \xFF\xC3( cut \xE2\x82", "bad ( cut "},
+        {"tab\tstays, \u00e9t\u00e9 \u4f60\u597d \U0001F600",
+         "tab\tstays, \u00e9t\u00e9 \u4f60\u597d \U0001F600"},
+        {"\uFFFE\uFFFFnon", "non"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string markdown = TranscriptExporter::toMarkdown(
+            "T\nitle\x01", {segment(Channel::meeting, c.text, c.text)}, kStart);
+        EXPECT_TRUE(isValidUtf8(markdown));
+        EXPECT_EQ(markdown.rfind("# T itle\n", 0), 0u);
+        const std::string tail =
+            "**[09:07:12] Meeting Audio**\n> " + c.written + "\n\n" + c.written + "\n";
+        ASSERT_GE(markdown.size(), tail.size());
+        EXPECT_EQ(markdown.substr(markdown.size() - tail.size()), tail);
+    }
+}
+
+TEST_F(TranscriptExporterTest, aFullRuntimeFolderFallsBackToTheTemporaryFolder) {
+    // Regression: the Word export failed with "No space left on device" naming a hidden
+    // working folder when the runtime folder (a small tmpfs with a quota) was full.
+    SmallFileSystem runtime(64 * 1024);
+    ORVANE_SKIP_UNLESS_MOUNTED(runtime);
+    TemporaryFolder tmp, folder;
+    const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.path().c_str());
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.path().c_str());
+    runtime.fill();
+    const std::vector<TranscriptSegment> segments(200, segment(Channel::meeting, "words", "mots"));
+    const auto docx = folder / "report.docx";
+    const Status written = TranscriptExporter::writeDocx(docx, "T", segments, kStart);
+    ASSERT_TRUE(written.ok()) << written.error().description;
+    EXPECT_NE(unzipped(docx, "word/document.xml").find(">mots<"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(runtime.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+
+    // With nowhere to work, the error names the destination and the full folder, not the
+    // working folder.
+    SmallFileSystem alsoFull(64 * 1024);
+    alsoFull.fill();
+    const ScopedEnvironment fullTmp("TMPDIR", alsoFull.path().c_str());
+    const Status failed = TranscriptExporter::writeDocx(docx, "T", segments, kStart);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().description,
+              "Could not save " + docx.string() + ": Could not write the document's parts in " +
+                  alsoFull.path().string() + ": No space left on device");
+    EXPECT_EQ(runShell("unzip -tq " + shellQuoted(docx)).exitStatus, 0);  // the earlier one
 }
 
 TEST_F(TranscriptExporterTest, removesWorkingFoldersThatKilledExportsLeft) {

@@ -14,11 +14,13 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "tests/support/ManualMainQueue.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
 using orvane::testing::runShell;
 using orvane::testing::shellQuoted;
+using orvane::testing::SmallFileSystem;
 using orvane::testing::TemporaryFolder;
 
 namespace {
@@ -62,6 +64,15 @@ void appendFrames(SessionAudioRecorder& recorder, const audio::AudioFormat& form
 
 float ramp(std::uint32_t i) {
     return static_cast<float>(static_cast<int>(i % 4000) - 2000) / 32768;
+}
+
+// `seconds` of the ramp in 10 ms buffers, as capture delivers them.
+void appendSeconds(SessionAudioRecorder& recorder, double seconds) {
+    appendFrames(recorder, kMono48k, static_cast<std::uint32_t>(seconds * 48000), 480, ramp);
+}
+
+std::size_t entriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 Status exportM4AAndWait(SessionAudioRecorder& recorder, const std::filesystem::path& to) {
@@ -115,6 +126,46 @@ TEST(SessionAudioRecorder, recordsOneSecondAsA16BitWavCopiedByteForByte) {
               -2000);
     // Nothing but the export itself is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(SessionAudioRecorder, joinsSeveralChunksBehindOneHeaderWhateverWroteThem) {
+    // Three runs make three chunks; their samples follow each other in the export as they stand.
+    // A chunk another program wrote (here ffmpeg, with a LIST chunk in its header) is decoded
+    // instead, to the same samples.
+    TemporaryFolder folder;
+    auto recorder = SessionAudioRecorder::create();
+    const std::uint32_t lengths[] = {4800, 480, 9600};
+    for (std::uint32_t run = 0; run < 3; ++run) {
+        recorder->beginRecording();
+        appendFrames(*recorder, kMono48k, lengths[run], 480,
+                     [run](std::uint32_t i) { return ramp(i + 1000 * run); });
+        recorder->stopRecording();
+    }
+    ASSERT_TRUE(recorder->hasAudio());
+    const auto dir = recorder->sessionDirectory();
+    std::string samples;
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        samples += fileBytes(dir / ("chunk-" + std::to_string(chunk) + ".wav")).substr(44);
+    }
+    ASSERT_EQ(samples.size(), 2u * (4800 + 480 + 9600));
+
+    ASSERT_TRUE(recorder->exportWAV(folder / "copied.wav").ok());
+    const auto copied = fileBytes(folder / "copied.wav");
+    ASSERT_EQ(copied.size(), 44 + samples.size());
+    EXPECT_EQ(le32(copied, 4), 36 + samples.size());
+    EXPECT_EQ(le32(copied, 40), samples.size());
+    EXPECT_EQ(copied.substr(8, 28), fileBytes(dir / "chunk-0.wav").substr(8, 28));  // format
+    EXPECT_EQ(copied.substr(44), samples);
+
+    const auto foreign = folder / "foreign.wav";
+    ASSERT_EQ(runShell("ffmpeg -v error -i " + shellQuoted(dir / "chunk-1.wav") +
+                       " -c:a pcm_s16le " + shellQuoted(foreign))
+                  .exitStatus,
+              0);
+    ASSERT_NE(fileBytes(foreign).find("LIST"), std::string::npos);
+    std::filesystem::rename(foreign, dir / "chunk-1.wav");
+    ASSERT_TRUE(recorder->exportWAV(folder / "decoded.wav").ok());
+    EXPECT_EQ(fileBytes(folder / "decoded.wav"), copied);
 }
 
 TEST(SessionAudioRecorder, dropsWhatShouldNotBeRecorded) {
@@ -303,4 +354,91 @@ TEST(SessionAudioRecorder, cleanupLeavesNothingInTheTemporaryFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir));  // destruction cleans up too
     auto other = SessionAudioRecorder::create();
     EXPECT_NE(other->sessionDirectory(), dir);
+}
+
+TEST(RecorderOnAFullDisk, stopsKeepsWhatItWroteAndSaysWhyUntilItBeginsAgain) {
+    // Regression: a full disk stopped the recording without a word, and the export of half the
+    // meeting looked complete.
+    SmallFileSystem disk(512 * 1024);
+    ORVANE_SKIP_UNLESS_MOUNTED(disk);
+    TemporaryFolder exports;
+    auto recorder = SessionAudioRecorder::createIn(disk.path());
+    const auto filler = disk.path() / "filler";
+    std::ofstream(filler) << std::string(256 * 1024, 'x');
+    recorder->beginRecording();
+    appendSeconds(*recorder, 5);  // 480 KB: more than is left
+
+    const auto failure = recorder->recordingFailure();
+    ASSERT_TRUE(failure.has_value());
+    const std::string reason =
+        "Could not write the recording in " + disk.path().string() + ": No space left on device";
+    EXPECT_EQ(failure->reason, reason);
+    EXPECT_EQ(failure->number, 1u);
+    const double kept = recorder->recordedDurationSeconds();
+    EXPECT_GT(kept, 1.0);
+    EXPECT_LT(kept, 3.0);
+    EXPECT_DOUBLE_EQ(failure->atSeconds, kept);
+    appendSeconds(*recorder, 0.5);  // dropped: the recording has stopped
+    EXPECT_DOUBLE_EQ(recorder->recordedDurationSeconds(), kept);
+
+    // Everything written before the failure is exported, as a whole WAV.
+    ASSERT_TRUE(recorder->exportWAV(exports / "half.wav").ok());
+    const auto keptFrames = static_cast<std::uintmax_t>(std::llround(kept * 48000));
+    EXPECT_EQ(std::filesystem::file_size(exports / "half.wav"), 44 + 2 * keptFrames);
+
+    // Still full: beginning again fails again, and says so as a new failure.
+    recorder->stopRecording();
+    const auto rest = disk.fill("rest");
+    recorder->beginRecording();
+    appendSeconds(*recorder, 0.1);
+    ASSERT_TRUE(recorder->recordingFailure().has_value());
+    EXPECT_EQ(recorder->recordingFailure()->number, 2u);
+    EXPECT_EQ(recorder->recordingFailure()->reason, reason);  // a new chunk that could not start
+    EXPECT_DOUBLE_EQ(recorder->recordedDurationSeconds(), kept);
+
+    // Room again: the next run records, and the audio stays marked incomplete until a reset.
+    std::filesystem::remove(filler);
+    std::filesystem::remove(rest);
+    recorder->stopRecording();
+    recorder->beginRecording();
+    appendSeconds(*recorder, 0.5);
+    EXPECT_DOUBLE_EQ(recorder->recordedDurationSeconds(), kept + 0.5);
+    EXPECT_EQ(recorder->recordingFailure()->number, 2u);
+    recorder->reset();
+    EXPECT_FALSE(recorder->recordingFailure().has_value());
+    appendSeconds(*recorder, 0.5);
+    EXPECT_DOUBLE_EQ(recorder->recordedDurationSeconds(), 0.5);
+    recorder->cleanupAndWait(std::chrono::seconds(5));
+}
+
+TEST(RecorderOnAFullDisk, exportErrorsNameTheDestinationNeverTheHiddenPartialFile) {
+    // Regression: a failed export named the hidden ".<name>.<uuid>.part" file it was building.
+    SmallFileSystem disk(64 * 1024);
+    ORVANE_SKIP_UNLESS_MOUNTED(disk);
+    for (const int chunks : {1, 3}) {
+        SCOPED_TRACE(chunks);
+        auto recorder = SessionAudioRecorder::create();
+        for (int i = 0; i < chunks; ++i) {
+            recorder->beginRecording();
+            appendSeconds(*recorder, 1);  // 96 KB, more than the disk holds
+            recorder->stopRecording();
+        }
+        const auto wav = disk.path() / "meeting.wav";
+        const auto m4a = disk.path() / "meeting.m4a";
+        disk.fill();
+        const Status wavExported = recorder->exportWAV(wav);
+        const Status m4aExported = exportM4AAndWait(*recorder, m4a);
+        for (const auto& [status, destination] :
+             {std::pair{wavExported, wav}, {m4aExported, m4a}}) {
+            ASSERT_FALSE(status.ok()) << destination;
+            const std::string& text = status.error().description;
+            EXPECT_NE(text.find(destination.string()), std::string::npos) << text;
+            EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+            EXPECT_EQ(text.find(".part"), std::string::npos) << text;
+            EXPECT_EQ(text.find("chunk-"), std::string::npos) << text;
+        }
+        EXPECT_EQ(entriesIn(disk.path()), 1u);  // the filler only
+        std::filesystem::remove(disk.path() / "filler");
+        recorder->cleanupAndWait(std::chrono::seconds(5));
+    }
 }

@@ -244,14 +244,14 @@ TEST_F(TranslationClientTest, failsOutsideTheSuccessRangeWithAnExcerptOfTheBody)
         std::optional<std::string> description;  // nothing: succeeds
     };
     const std::string a500(500, 'a');
+    const std::string kNoText = "the reply held no readable text.";
     const Case cases[] = {
         {200, openAIReply("ok"), std::nullopt},
         {299, openAIReply("ok"), std::nullopt},
-        {300, "moved", "Translation API HTTP 300: moved"},
         {404, a500, "Translation API HTTP 404: " + std::string(200, 'a')},
-        {500, std::string(199, 'x') + "é", "Translation API HTTP 500: "},  // cut inside "é"
-        {500, "\xff\xfe oops", "Translation API HTTP 500: "},
-        {503, "", "Translation API HTTP 503: "},
+        {500, std::string(199, 'x') + "é", "Translation API HTTP 500: " + kNoText},  // cut in "é"
+        {500, "\xff\xfe oops", "Translation API HTTP 500: " + kNoText},
+        {503, "", "Translation API HTTP 503: " + kNoText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
@@ -390,4 +390,21 @@ TEST_F(TranslationClientTest, reportsARedirectWithoutFollowingIt) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), translationerror::httpError(302, ""));
     EXPECT_EQ(server_.requestCount(), 1u);
+}
+
+TEST_F(TranslationClientTest, aRedirectSaysItIsNotFollowedWhateverItsBody) {
+    // Regression: a 3xx showed "Translation API HTTP 302: " with nothing after it.
+    for (const int status : {300, 301, 302, 307, 308}) {
+        for (const std::string body : {"", "<html>Moved</html>"}) {
+            SCOPED_TRACE(std::to_string(status) + " " + body);
+            server_.enqueueReply({.status = status, .body = body, .headers = {{"Location", "/x"}}});
+            Result<std::string> result = translate("Hello", config(WireFormat::openAICompatible));
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().code, status);
+            EXPECT_EQ(result.error().description,
+                      "Translation API HTTP " + std::to_string(status) +
+                          ": the service redirects elsewhere, and redirects are not followed; "
+                          "enter the address it redirects to as the endpoint.");
+        }
+    }
 }

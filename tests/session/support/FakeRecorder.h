@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "Orvane/session/ports/Recorder.h"
@@ -32,6 +33,7 @@ class FakeRecorder final : public Recorder {
     }
     double recordedDurationSeconds() override { return seconds; }
     bool hasAudio() override { return seconds > 0; }
+    std::optional<RecordingFailure> recordingFailure() override { return failure; }
     Status exportWAV(const std::filesystem::path& destination) override {
         exports.push_back(destination);
         return exportResult;
@@ -48,6 +50,7 @@ class FakeRecorder final : public Recorder {
     double seconds = 0;
     int resetCount = 0;
     Status exportResult = success();
+    std::optional<RecordingFailure> failure;
     std::vector<std::filesystem::path> exports;
 };
 
