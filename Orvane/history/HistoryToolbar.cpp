@@ -146,6 +146,7 @@ QWidget* HistoryToolbar::makeRow2() {
     search_->setFrame(false);
     search_->setFont(ui::uiFont(12));
     search_->setPlaceholderText(QStringLiteral("Search original or translated transcript…"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; "
                                           "border: none; }")
                                .arg(ui::cssColor(palette::textPrimary())));
