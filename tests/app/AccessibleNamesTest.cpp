@@ -66,9 +66,9 @@ class AccessibleNames : public ControllerFixture {};
 
 TEST_F(AccessibleNames, everyControlOfTheThreeWindowsHasAName) {
     makeController();
-    controller->setSegments({TranscriptSegment(Uuid::random(), std::chrono::system_clock::now(),
-                                               TranscriptSegment::Channel::meeting, "a", "b",
-                                               true)});
+    controller->setSegments(
+        {TranscriptSegment(Uuid::random(), std::chrono::system_clock::now(),
+                           TranscriptSegment::Channel::meeting, "a", "b", true)});
     controller->setNeedsAPIKeyHint(true);
     bar::FloatingSubtitleBarView bar(controller);
     bar.resize(840, 186);

@@ -11,15 +11,20 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include "Orvane/history/HistoryEmptyState.h"
 #include "Orvane/history/HistoryFooter.h"
 #include "Orvane/history/HistoryModel.h"
+#include "Orvane/history/HistoryStyle.h"
 #include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/SegmentCard.h"
 #include "Orvane/history/TranscriptList.h"
 #include "Orvane/history/TranscriptListModel.h"
+#include "Orvane/ui/Appearance.h"
+#include "Orvane/ui/ElidedLabel.h"
 #include "tests/app/history/HistoryTestSupport.h"
 #include "tests/session/support/ControllerFixture.h"
 
@@ -99,6 +104,56 @@ TEST_F(TranscriptHistoryWindowTest, toolbarFollowsTheSession) {
     EXPECT_TRUE(toolbar().copyAllButton()->isEnabled());
     EXPECT_TRUE(toolbar().exportAudioButton()->isEnabled());
     EXPECT_TRUE(window->footer()->clearButton()->isEnabled());
+}
+
+// Regression: at the least width the footer's note was cut mid-letter; it now ends in "…", and
+// shows whole where there is room.
+TEST_F(TranscriptHistoryWindowTest, footerNoteEndsInAnEllipsisWhenNarrow) {
+    ui::ElidedLabel& note = *window->footer()->noteLabel();
+    window->show();
+    for (const int width : {600, 1400}) {
+        window->resize(width, 680);
+        QApplication::processEvents();
+        const QString shown = note.shownText();
+        EXPECT_LE(note.fontMetrics().horizontalAdvance(shown), note.contentsRect().width());
+        if (width == 600) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(note.text().startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, note.text());
+        }
+    }
+}
+
+// Regression: in the dark look the Auto-scroll box's frame was nearly invisible against the
+// toolbar. Checked or not, the box stands out from the band around it.
+TEST_F(TranscriptHistoryWindowTest, autoScrollBoxIsVisibleOnTheDarkToolbar) {
+    // The program's own look, for this test only.
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ui::darkPalette());
+    const std::shared_ptr<void> restore(nullptr,
+                                        [&](void*) { QApplication::setPalette(previous); });
+    window->show();
+    QApplication::processEvents();
+    QCheckBox& box = *toolbar().autoScrollBox();
+    for (const bool checked : {false, true}) {
+        box.setChecked(checked);
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator =
+            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const QImage shot = toolbar().grab().toImage();
+        const QPoint origin = box.mapTo(&toolbar(), QPoint(0, 0));
+        const double ground = history::palette::chromeBg().lightnessF();
+        double contrast = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor pixel = shot.pixelColor(origin + QPoint(x, y));
+                contrast = std::max(contrast, std::abs(pixel.lightnessF() - ground));
+            }
+        }
+        EXPECT_GE(contrast, 0.3) << "checked " << checked;
+    }
 }
 
 // At the default width the search placeholder used to end in "…" with a wide system font.
