@@ -102,6 +102,20 @@ void TranscriptList::placeEmptyState() {
     rowsPlaced();
 }
 
+CardListView::RowHeight TranscriptList::quickRowHeight(const QModelIndex& index, int width) const {
+    const SegmentCardDelegate::QuickHeight quick = delegate_->quickHeight(index.row(), width);
+    return {quick.height, quick.exact};
+}
+
+// Cards above the view got their measured heights while a follow scrolls: the follow's path
+// moves with them.
+void TranscriptList::viewShifted(int delta) {
+    if (animation_->state() == QAbstractAnimation::Running) {
+        animation_->setStartValue(animation_->startValue().toInt() + delta);
+        animation_->setEndValue(animation_->endValue().toInt() + delta);
+    }
+}
+
 void TranscriptList::rowsPlaced() {
     placeCard(hoverCard_);
     placeCard(keptCard_);
@@ -185,6 +199,7 @@ void TranscriptList::followTo(const ScrollTarget& target) {
     pendingTarget_ = target.cardId;
     // After the new rows are in place.
     QTimer::singleShot(0, this, [this, target] {
+        pendingTarget_ = target.cardId;  // whatever the cards' measuring did meanwhile
         const std::optional<int> value = bottomAlignedValue(target.cardId);
         if (!value) {
             pendingTarget_.reset();
@@ -205,7 +220,8 @@ void TranscriptList::followTo(const ScrollTarget& target) {
     });
 }
 
-std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) const {
+std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) {
+    measureRowsEndingAt(model_->rowOf(cardId));
     const std::optional<QRect> rect = cardRect(cardId);
     if (!rect) {
         return std::nullopt;  // a target that is gone is no target

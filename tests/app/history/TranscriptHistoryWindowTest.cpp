@@ -13,8 +13,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QToolButton>
 
+#include "Orvane/history/CardLook.h"
 #include "Orvane/history/HistoryEmptyState.h"
 #include "Orvane/history/HistoryFooter.h"
 #include "Orvane/history/HistoryModel.h"
@@ -418,6 +420,83 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIs
     }
     EXPECT_EQ(list().contentHeight(), card(2).bottom() + 1 + 16);
     EXPECT_TRUE(list().emptyStateView()->isHidden());
+}
+
+// A long session at a new width or a first open: the cards in view are measured at once and
+// keep their place, the others follow while the loop is idle. Once all are measured, every card
+// has the height of its texts at the new width and they stack without gaps or overlaps.
+TEST_F(TranscriptHistoryWindowTest, aNewWidthKeepsTheCardsInViewInPlaceAndMeasuresThemAll) {
+    std::vector<TranscriptSegment> lines;
+    for (int i = 0; i < 400; ++i) {
+        std::string original = "line " + std::to_string(i);
+        for (int word = 0; word < i % 23; ++word) {
+            original += " somewhat longer words";
+        }
+        lines.push_back(segment(original, i % 3 == 0 ? "" : "翻译的句子，" + original));
+    }
+    controller->setSegments(lines);
+    const auto settle = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list().estimatedRowCount() == 0; }, 5000));
+    };
+    const auto inViewExact = [&] {
+        const int top = list().verticalScrollBar()->value();
+        for (int row = 0; row < list().listModel().rowCount(); ++row) {
+            const QRect rect = list().rowRect(row);
+            if (rect.bottom() >= top && rect.top() < top + list().viewport()->height()) {
+                EXPECT_TRUE(list().isRowExact(row)) << row;
+            }
+        }
+    };
+    const auto allMeasured = [&] {
+        const int width = list().viewport()->width() - 32;
+        int expectedTop = 16;
+        for (int row = 0; row < list().listModel().rowCount(); ++row) {
+            const QRect rect = list().rowRect(row);
+            EXPECT_EQ(rect.top(), expectedTop) << row;
+            EXPECT_EQ(rect.height(),
+                      history::CardLayout::heightFor(
+                          width, QString::fromStdString(list().listModel().original(row)),
+                          QString::fromStdString(list().listModel().translated(row))))
+                << row;
+            expectedTop = rect.bottom() + 1 + 10;
+        }
+    };
+    window->show();
+    QApplication::processEvents();
+    inViewExact();
+    settle();
+    allMeasured();
+    // The follow to the newest line that storing them started.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list().scrollAnimation()->state() != QAbstractAnimation::Running; }, 5000));
+
+    // Scrolled into the middle, then narrower: the card at the top of the view stays there.
+    QScrollBar* bar = list().verticalScrollBar();
+    list().scrollTo(list().listModel().index(200), QAbstractItemView::PositionAtTop);
+    bar->setValue(bar->value() + 5);
+    const auto cardAtTop = [&] {
+        const QModelIndex index = list().indexAt(QPoint(list().viewport()->width() / 2, 0));
+        return std::pair(index.row(), list().visualRect(index).top());
+    };
+    const auto before = cardAtTop();
+    ASSERT_EQ(before.first, 200);
+    window->resize(600, 680);
+    QApplication::processEvents();
+    inViewExact();
+    EXPECT_EQ(cardAtTop().first, before.first);
+    settle();
+    EXPECT_EQ(cardAtTop().first, before.first);
+    allMeasured();
+
+    // At the end, wider: still at the end.
+    bar->setValue(bar->maximum());
+    window->resize(900, 680);
+    QApplication::processEvents();
+    inViewExact();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    allMeasured();
 }
 
 // A long session must not cost a full rebuild per line: a stored line is one inserted row.
