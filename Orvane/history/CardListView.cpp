@@ -79,18 +79,21 @@ void CardListView::relayoutAll(bool keepView) {
             }
         }
     }
-    heightsChanged(0, before);
+    heightsChanged(0, before, true);
     measureInView();
     scheduleBackgroundMeasuring();
 }
 
-void CardListView::retopFrom(int row) {
+void CardListView::retopFrom(int row, bool redraw) {
     row = std::max(0, row);
     tops_.resize(heights_.size());
     for (auto i = static_cast<std::size_t>(row); i < heights_.size(); ++i) {
         tops_[i] = i == 0 ? kMargin : tops_[i - 1] + heights_[i - 1] + kSpacing;
     }
     updateGeometries();
+    if (!redraw) {
+        return;
+    }
     // Rows above `row` stay where they were: only what lies below them is drawn again.
     const int top = static_cast<std::size_t>(row) < tops_.size() ? tops_[row] - kSpacing
                     : tops_.empty()                              ? 0
@@ -122,7 +125,7 @@ CardListView::Anchor CardListView::anchor() const {
     return anchor;
 }
 
-void CardListView::restore(const Anchor& anchor) {
+bool CardListView::restore(const Anchor& anchor) {
     QScrollBar* bar = verticalScrollBar();
     int value = bar->value();
     if (anchor.atEnd) {
@@ -134,12 +137,12 @@ void CardListView::restore(const Anchor& anchor) {
     if (value != bar->value()) {
         const int delta = value - bar->value();
         bar->setValue(value);
-        viewport()->update();
         rowsPlaced();
         if (!anchor.atEnd) {
             viewShifted(delta);
         }
     }
+    return bar->value() == value;
 }
 
 bool CardListView::makeExact(int row) {
@@ -154,13 +157,27 @@ bool CardListView::makeExact(int row) {
     return changed;
 }
 
-void CardListView::heightsChanged(int firstChanged, const Anchor& before) {
-    // The scroll value moves here only to keep the view: that move measures nothing itself.
+void CardListView::heightsChanged(int firstChanged, const Anchor& before, bool changedInView) {
+    // The scroll value moves here only to keep the view: that move measures nothing and moves no
+    // pixels, since what is in view stays where it was.
     const bool wasPlacing = placing_;
     placing_ = true;
-    retopFrom(firstChanged);
-    restore(before);
+    retopFrom(firstChanged, false);
+    const bool held = restore(before);
     placing_ = wasPlacing;
+    // Held at its end, the view keeps its bottom: rows in view that changed move those above
+    // them on screen.
+    const bool moved =
+        before.row >= 0 && static_cast<std::size_t>(before.row) < tops_.size() &&
+        verticalOffset() - tops_[static_cast<std::size_t>(before.row)] != before.offset;
+    if (!held || moved) {
+        viewport()->update();
+    } else if (changedInView && static_cast<std::size_t>(firstChanged) < tops_.size()) {
+        // From the first changed row down, wherever it is now.
+        const int y = tops_[static_cast<std::size_t>(firstChanged)] - kSpacing - verticalOffset();
+        viewport()->update(QRect(0, std::max(0, y), viewport()->width(), viewport()->height()));
+    }
+    rowsPlaced();
 }
 
 void CardListView::measureInView() {
@@ -185,7 +202,7 @@ void CardListView::measureInView() {
             }
         }
         if (firstChanged >= 0) {
-            heightsChanged(firstChanged, before);
+            heightsChanged(firstChanged, before, true);
         }
         if (!measured || firstChanged < 0) {
             return;
@@ -207,7 +224,7 @@ void CardListView::measureRowsEndingAt(int row) {
         filled += heights_[static_cast<std::size_t>(above)] + kSpacing;
     }
     if (firstChanged >= 0) {
-        heightsChanged(firstChanged, before);
+        heightsChanged(firstChanged, before, true);
     }
 }
 
@@ -248,8 +265,9 @@ void CardListView::measureSomeInBackground() {
             break;
         }
     }
+    // The rows in view are measured already: those changed now are all out of view.
     if (firstChanged < rows) {
-        heightsChanged(firstChanged, before);
+        heightsChanged(firstChanged, before, false);
     }
     scheduleBackgroundMeasuring(true);
 }
@@ -412,6 +430,9 @@ void CardListView::resizeEvent(QResizeEvent* event) {
 }
 
 void CardListView::scrollContentsBy(int dx, int dy) {
+    if (placing_) {
+        return;  // the rows moved with the value: nothing on screen moves
+    }
     // Moves what is drawn (and the widgets over rows) and draws only the uncovered strip.
     viewport()->scroll(dx, dy);
     rowsPlaced();

@@ -94,16 +94,18 @@ class CardListView : public QAbstractItemView {
     // what was in view, for the same rows at a new width.
     void relayoutAll(bool keepView);
     // Recomputes the tops from `row` on; the heights before it are unchanged.
-    void retopFrom(int row);
+    void retopFrom(int row, bool redraw = true);
     void rowsRemovedFromModel(const QModelIndex& parent, int start, int end);
     // The first row whose bottom is below `y` (in the whole list), or the row count.
     int firstRowBelow(int y) const;
     Anchor anchor() const;
-    void restore(const Anchor& anchor);
+    // Returns whether it could: false when the list became too short to hold it.
+    bool restore(const Anchor& anchor);
     // Gives `row` its measured height; returns whether it changed. The caller re-tops.
     bool makeExact(int row);
-    // Re-tops from `firstChanged`, redraws and puts back what was in view.
-    void heightsChanged(int firstChanged, const Anchor& before);
+    // Re-tops from `firstChanged` and puts back what was in view; redraws from the first changed
+    // row down when rows in view changed (else nothing on screen did).
+    void heightsChanged(int firstChanged, const Anchor& before, bool changedInView);
     void measureInView();
     void measureSomeInBackground();
     // The next turn of background measuring: at once when `goingOn`, else after a frame.

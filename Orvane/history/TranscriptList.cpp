@@ -70,15 +70,19 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
         }
     });
     // The content grows after the follow was aimed; finish a follow that the old height cut
-    // short.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-        if (pendingTarget_ && animation_->state() != QAbstractAnimation::Running) {
-            if (auto value = bottomAlignedValue(*pendingTarget_)) {
-                verticalScrollBar()->setValue(*value);
+    // short. Queued: the range also changes while the list lays out its rows, which must be
+    // done before the list scrolls again.
+    connect(
+        verticalScrollBar(), &QScrollBar::rangeChanged, this,
+        [this] {
+            if (pendingTarget_ && animation_->state() != QAbstractAnimation::Running) {
+                if (auto value = bottomAlignedValue(*pendingTarget_)) {
+                    verticalScrollBar()->setValue(*value);
+                }
+                pendingTarget_.reset();
             }
-            pendingTarget_.reset();
-        }
-    });
+        },
+        Qt::QueuedConnection);
     sync();
 }
 

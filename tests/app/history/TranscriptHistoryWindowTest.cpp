@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -435,8 +436,21 @@ TEST_F(TranscriptHistoryWindowTest, aNewWidthKeepsTheCardsInViewInPlaceAndMeasur
         lines.push_back(segment(original, i % 3 == 0 ? "" : "翻译的句子，" + original));
     }
     controller->setSegments(lines);
+    // What is on screen is what a fresh drawing of the list gives: measuring out of view and the
+    // scroll value kept for the view left no stale pixels.
     const auto settle = [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return list().estimatedRowCount() == 0; }, 5000));
+        QApplication::processEvents();
+        const QRect area(list().viewport()->mapTo(window.get(), QPoint(0, 0)),
+                         list().viewport()->size());
+        const QImage onScreen = window->screen()
+                                    ->grabWindow(window->winId())
+                                    .toImage()
+                                    .copy(area)
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh =
+            list().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(onScreen == fresh);
     };
     const auto inViewExact = [&] {
         const int top = list().verticalScrollBar()->value();
