@@ -1,12 +1,14 @@
 // The transcript history window (offscreen) fed a full working day of lines, one at a time as
 // the session stores them: time to take in one line at 100 and at 10,000 lines (the window's
 // reaction to the segments change plus the event loop's layout and paint), resident memory
-// that the lines add, and time from a search keystroke to the filtered list drawn.
+// that the lines add, time from a search keystroke to the filtered list drawn, and, on the whole
+// session, a change of the window's width and a first open: until drawn with the cards in view
+// measured, then until every card is measured and the longest event-loop turn meanwhile.
 // A line's time starts when the session announces the new segments, after it has replaced its
 // own list (the bench can only hand it a whole new list, which costs more as the list grows;
 // the running session appends in place), so it covers the window alone.
 // Usage: history_window [lines] [runs] (10,000 and 5); each run in a process of its own; prints
-// one line per run and a summary.
+// one line per run and a summary; fails when a card in view was drawn on its estimate.
 // history_window --add-only lines [added] [search] (50, none): a window holding `lines` lines,
 // with `search` typed, takes in `added` more, one at a time, and nothing else is timed: for
 // counting instructions under callgrind, which repeat whatever the machine's load (the command is
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +31,7 @@
 #include "Orvane/history/Clipboard.h"
 #include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
+#include "Orvane/history/TranscriptList.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/session/SessionServices.h"
 #include "Orvane/shell/QtMainQueue.h"
@@ -43,6 +47,8 @@ namespace metrics = benchmark::BenchmarkMetrics;
 
 // Added lines timed around each measuring point.
 constexpr int kWindow = 21;
+// Width changes timed in each run (alternately 100 wider and back).
+constexpr int kWidthChanges = 5;
 
 class NoClipboard final : public history::Clipboard {
   public:
@@ -93,9 +99,48 @@ struct RunFigures {
     double growthMB = 0;  // the window's: this run's growth less the session's own
     double sessionGrowthMB = 0;
     double searchMs = 0;
-    double widthChangeMs = 0;
+    double firstSearchMs = 0;  // the first keystroke of the first search lower-cases every line
+    double widthChangeMs = 0;  // the median of several changes, until drawn
+    double widthSettleMs = 0;  // then until every card has its measured height
+    double widthLongestTurnMs = 0;  // the longest event-loop turn while they are measured
     double openMs = 0;  // a window first made and shown on a session that already has the lines
+    double openSettleMs = 0;
+    double openLongestTurnMs = 0;
+    int inViewNotExact = 0;  // cards in view still on an estimate right after drawing (must be 0)
 };
+
+// Whether every card in view has its measured height.
+int cardsInViewNotExact(const history::TranscriptList& list) {
+    const int top = list.verticalScrollBar()->value();
+    const int bottom = top + list.viewport()->height();
+    int notExact = 0;
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        const QRect rect = list.rowRect(row);
+        if (rect.bottom() >= top && rect.top() < bottom && !list.isRowExact(row)) {
+            ++notExact;
+        }
+    }
+    return notExact;
+}
+
+struct Settling {
+    double ms = 0;
+    double longestTurnMs = 0;
+};
+
+// Runs the event loop until every card of `list` is measured (at most 5 s): how long that took
+// and the longest single turn.
+Settling settle(const history::TranscriptList& list) {
+    Settling settling;
+    const Clock::time_point start = Clock::now();
+    while (list.estimatedRowCount() > 0 && millisecondsSince(start) < 5000) {
+        const Clock::time_point turn = Clock::now();
+        QApplication::processEvents();
+        settling.longestTurnMs = std::max(settling.longestTurnMs, millisecondsSince(turn));
+    }
+    settling.ms = millisecondsSince(start);
+    return settling;
+}
 
 std::shared_ptr<SessionController> makeController() {
     SessionDependencies services =
@@ -214,18 +259,32 @@ RunFigures run(int lines) {
     figures.growthMB = residentAfterTrim() - before - figures.sessionGrowthMB;
 
     // A few keystrokes of a search, then clearing it: each time until the list is drawn.
+    settle(*window.transcriptList());
     std::vector<double> searches;
     for (const QString& typed : {QStringLiteral("b"), QStringLiteral("bu"), QStringLiteral("bud"),
                                  QStringLiteral("budget"), QStringLiteral("zzz"), QString()}) {
         searches.push_back(timedSearch(*window.toolbar(), typed));
     }
     figures.searchMs = metrics::median(searches);
+    figures.firstSearchMs = searches.front();
 
-    // A new width measures every card again.
-    const Clock::time_point start = Clock::now();
-    window.resize(window.width() + 100, window.height());
-    QApplication::processEvents();
-    figures.widthChangeMs = millisecondsSince(start);
+    // A new width: the cards in view are measured at once, the others while the loop is idle.
+    history::TranscriptList& list = *window.transcriptList();
+    std::vector<double> widths, widthSettles, widthTurns;
+    for (int change = 0; change < kWidthChanges; ++change) {
+        settle(list);
+        const Clock::time_point start = Clock::now();
+        window.resize(window.width() + (change % 2 == 0 ? 100 : -100), window.height());
+        QApplication::processEvents();
+        widths.push_back(millisecondsSince(start));
+        figures.inViewNotExact += cardsInViewNotExact(list);
+        const Settling settled = settle(list);
+        widthSettles.push_back(settled.ms);
+        widthTurns.push_back(settled.longestTurnMs);
+    }
+    figures.widthChangeMs = metrics::median(widths);
+    figures.widthSettleMs = metrics::median(widthSettles);
+    figures.widthLongestTurnMs = *std::max_element(widthTurns.begin(), widthTurns.end());
 
     // The shell makes the window on the first open, which may come late in a long meeting.
     const Clock::time_point opening = Clock::now();
@@ -234,6 +293,10 @@ RunFigures run(int lines) {
         late.show();
         QApplication::processEvents();
         figures.openMs = millisecondsSince(opening);
+        figures.inViewNotExact += cardsInViewNotExact(*late.transcriptList());
+        const Settling settled = settle(*late.transcriptList());
+        figures.openSettleMs = settled.ms;
+        figures.openLongestTurnMs = settled.longestTurnMs;
     }
     return figures;
 }
@@ -293,42 +356,52 @@ int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::max(200, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    std::vector<double> at100, atEnd, reactAt100, reactAtEnd, growth, search, widthChange, open;
+    // Each figure of a run, as the summary names it.
+    struct Series {
+        const char* what;
+        const char* unit;
+        double bench::RunFigures::*figure;
+        std::vector<double> values;
+    };
+    using F = bench::RunFigures;
+    std::vector<Series> series = {
+        {"add a line at 100 lines", "ms", &F::addAt100Ms, {}},
+        {"add a line at the last line", "ms", &F::addAtEndMs, {}},
+        {"  of which the window's reaction at 100 lines", "ms", &F::reactAt100Ms, {}},
+        {"  of which the window's reaction at the last line", "ms", &F::reactAtEndMs, {}},
+        {"resident growth of the window", "MB", &F::growthMB, {}},
+        {"  (the session alone, not counted in it)", "MB", &F::sessionGrowthMB, {}},
+        {"search keystroke", "ms", &F::searchMs, {}},
+        {"  the first keystroke of the first search", "ms", &F::firstSearchMs, {}},
+        {"new window width, until drawn", "ms", &F::widthChangeMs, {}},
+        {"  then until every card is measured", "ms", &F::widthSettleMs, {}},
+        {"  the longest event-loop turn meanwhile", "ms", &F::widthLongestTurnMs, {}},
+        {"first open on the whole session, until drawn", "ms", &F::openMs, {}},
+        {"  then until every card is measured", "ms", &F::openSettleMs, {}},
+        {"  the longest event-loop turn meanwhile", "ms", &F::openLongestTurnMs, {}},
+    };
+    int inViewNotExact = 0;
     for (int i = 0; i < runs; ++i) {
         bench::RunFigures figures;
         if (!bench::runInChild(lines, figures)) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
             return 1;
         }
-        std::printf(
-            "run %d: add at 100 lines %.3f ms (window %.3f), add at %d lines %.3f ms (window "
-            "%.3f), %d lines +%.1f MB resident for the window (+%.1f MB for the session alone), "
-            "search %.2f ms, new width %.0f ms, first open %.0f ms\n",
-            i + 1, figures.addAt100Ms, figures.reactAt100Ms, lines, figures.addAtEndMs,
-            figures.reactAtEndMs, lines, figures.growthMB, figures.sessionGrowthMB,
-            figures.searchMs, figures.widthChangeMs, figures.openMs);
+        std::printf("run %d:", i + 1);
+        for (Series& one : series) {
+            one.values.push_back(figures.*one.figure);
+            std::printf(" %.3f", figures.*one.figure);
+        }
+        std::printf(" (in the order of the summary); cards in view on an estimate: %d\n",
+                    figures.inViewNotExact);
         std::fflush(stdout);
-        at100.push_back(figures.addAt100Ms);
-        atEnd.push_back(figures.addAtEndMs);
-        reactAt100.push_back(figures.reactAt100Ms);
-        reactAtEnd.push_back(figures.reactAtEndMs);
-        growth.push_back(figures.growthMB);
-        search.push_back(figures.searchMs);
-        widthChange.push_back(figures.widthChangeMs);
-        open.push_back(figures.openMs);
+        inViewNotExact += figures.inViewNotExact;
     }
-    const auto print = [](const char* what, const char* unit, std::vector<double> values) {
-        const bench::Summary s = bench::summarise(std::move(values));
-        std::printf("%s: median %.3f %s (%.3f–%.3f)\n", what, s.median, unit, s.min, s.max);
-    };
     std::printf("history_window, %d lines, %d runs\n", lines, runs);
-    print("add a line at 100 lines", "ms", at100);
-    print("add a line at the last line", "ms", atEnd);
-    print("  of which the window's reaction at 100 lines", "ms", reactAt100);
-    print("  of which the window's reaction at the last line", "ms", reactAtEnd);
-    print("resident growth of the window", "MB", growth);
-    print("search keystroke", "ms", search);
-    print("new window width", "ms", widthChange);
-    print("first open on the whole session", "ms", open);
-    return 0;
+    for (Series& one : series) {
+        const bench::Summary s = bench::summarise(std::move(one.values));
+        std::printf("%s: median %.3f %s (%.3f–%.3f)\n", one.what, s.median, one.unit, s.min, s.max);
+    }
+    std::printf("cards in view on an estimate right after drawing: %d\n", inViewNotExact);
+    return inViewNotExact == 0 ? 0 : 1;
 }

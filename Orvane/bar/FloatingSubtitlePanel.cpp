@@ -13,6 +13,7 @@
 #include "Orvane/bar/PanelFrame.h"
 #include "Orvane/bar/PanelResize.h"
 #include "Orvane/bar/SubtitleToolbar.h"
+#include "Orvane/bar/WindowDragArea.h"
 #include "Orvane/session/SessionController.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -140,7 +141,7 @@ void FloatingSubtitlePanel::moveEvent(QMoveEvent* event) {
 
 void FloatingSubtitlePanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!manualResize_) {
+    if (!edgeResize_ || edgeResize_->phase != EdgeResize::Phase::byHand) {
         framesChanged();
     }
 }
@@ -168,16 +169,35 @@ bool FloatingSubtitlePanel::handleEdgeEvent(QEvent* event) {
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
-    if (manualResize_) {
-        if (type == QEvent::MouseMove) {
-            setGeometry(resizedFrame(manualResize_->startFrame, manualResize_->edges,
-                                     global - manualResize_->pressGlobal, minimumSize(),
-                                     maximumSize()));
-        } else if (type == QEvent::MouseButtonRelease) {
-            manualResize_.reset();
-            persistPanelFrame();
+    if (edgeResize_) {
+        EdgeResize& resize = *edgeResize_;
+        if (type == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton)) {
+            edgeResize_.reset();  // the release went elsewhere
+            return false;
         }
-        return true;
+        if (type == QEvent::MouseMove && resize.phase == EdgeResize::Phase::pressed) {
+            // As with a move: a resize begun at the press would outlive a quick tap.
+            if (!WindowDragGesture::travelledFar(resize.pressGlobal, *mouse)) {
+                return true;
+            }
+            resize.phase = windowHandle()->startSystemResize(resize.edges)
+                               ? EdgeResize::Phase::byWindowManager
+                               : EdgeResize::Phase::byHand;
+        }
+        if (type == QEvent::MouseMove && resize.phase == EdgeResize::Phase::byHand) {
+            setGeometry(resizedFrame(resize.startFrame, resize.edges, global - resize.pressGlobal,
+                                     minimumSize(), maximumSize()));
+        } else if (type == QEvent::MouseButtonRelease) {
+            const bool byHand = resize.phase == EdgeResize::Phase::byHand;
+            edgeResize_.reset();
+            if (byHand) {
+                persistPanelFrame();
+            }
+        }
+        if (type != QEvent::MouseButtonPress) {
+            return true;
+        }
+        edgeResize_.reset();  // a press the window manager's resize left unreleased
     }
     const Qt::Edges edges = edgesAt(mouse->position().toPoint(), size());
     if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
@@ -195,10 +215,7 @@ bool FloatingSubtitlePanel::handleEdgeEvent(QEvent* event) {
     if (type != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || !edges) {
         return false;
     }
-    if (!windowHandle()->startSystemResize(edges)) {
-        manualResize_ = ManualResize{edges, global, geometry()};
-    }
+    edgeResize_ = EdgeResize{edges, global, geometry(), EdgeResize::Phase::pressed};
     return true;
 }
-
 }  // namespace orvane::bar

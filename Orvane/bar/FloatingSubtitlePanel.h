@@ -63,13 +63,16 @@ class FloatingSubtitlePanel final : public QWidget {
     FloatingSubtitleBarView* view_ = nullptr;
     std::shared_ptr<dispatch::Timer> persistTimer_;
     std::optional<QRect> lastStored_;
-    // A resize by hand (no window manager resize available): the edges and where it began.
-    struct ManualResize {
+    // A press on an edge: it becomes a resize, by the window manager or by hand, once the
+    // pointer has moved with the button held.
+    struct EdgeResize {
+        enum class Phase { pressed, byWindowManager, byHand };
         Qt::Edges edges;
         QPoint pressGlobal;
         QRect startFrame;
+        Phase phase = Phase::pressed;
     };
-    std::optional<ManualResize> manualResize_;
+    std::optional<EdgeResize> edgeResize_;
     bool showsEdgeCursor_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "Orvane/bar/HudButton.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -27,6 +28,7 @@ void HudButton::setLook(const HudButtonLook& look) {
     look_ = look;
     // Painted from the look; the button's own text only names it (and must make no mnemonic).
     setText(ui::labelText(look.text));
+    nameForScreenReaders();
     setProperty(ui::kSymbolProperty, look.symbol);
     if (resized) {
         updateGeometry();
@@ -84,6 +86,18 @@ void HudButton::paintEvent(QPaintEvent*) {
         painter.setBrush(*look_.badge);
         painter.drawEllipse(QRectF(width() - 4 - 6, 4, 6, 6));
     }
+}
+
+void HudButton::nameForScreenReaders() {
+    // A button with a text is named by it; one that shows only a symbol by its help text.
+    setAccessibleName(look_.text.isEmpty() ? toolTip() : QString());
+}
+
+bool HudButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange) {
+        nameForScreenReaders();
+    }
+    return QAbstractButton::event(event);
 }
 
 void HudButton::enterEvent(QEnterEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // HudButton: the bar's painted controls (capsules, square icon buttons, banner capsules): an
 // optional symbol and an optional text on a filled, optionally outlined, rounded shape. Never
-// takes focus and never shrinks below its content. GUI thread only.
+// takes focus and never shrinks below its content; one that shows only a symbol is named for
+// screen readers by its tooltip. GUI thread only.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -48,11 +49,14 @@ class HudButton : public QAbstractButton {
     void hoverChanged(bool hovering);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
   private:
+    void nameForScreenReaders();
+
     HudButtonLook look_;
 };
 

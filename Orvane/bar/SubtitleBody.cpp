@@ -59,7 +59,10 @@ void SubtitleBody::sync(const BarSnapshot& snapshot) {
 }
 
 int SubtitleBody::oneLineHeight(int width) const {
-    const HeadElidedText& line = isPlaceholder_ ? *placeholder_ : *original_;
+    // The translation is what the bar is for: with one, its line is the one that must fit.
+    const HeadElidedText& line = isPlaceholder_    ? *placeholder_
+                                 : hasTranslation_ ? *translation_
+                                                   : *original_;
     return 2 * kPaddingV + line.heightFor(std::max(1, width - 2 * kPaddingH), 1);
 }
 
@@ -88,7 +91,8 @@ void SubtitleBody::fitLines() {
     const auto needed = [&] {
         int total = originalLines > 0 ? original_->heightFor(width, originalLines) : 0;
         if (translationLines > 0) {
-            total += kSpacing + translation_->heightFor(width, translationLines);
+            total += (originalLines > 0 ? kSpacing : 0) +
+                     translation_->heightFor(width, translationLines);
         }
         return total;
     };
@@ -97,10 +101,12 @@ void SubtitleBody::fitLines() {
             --translationLines;
         } else if (originalLines > 1) {
             --originalLines;
-        } else if (translationLines > 0) {
+        } else if (translationLines > 1) {
             --translationLines;
-        } else {
+        } else if (originalLines > 0) {
             --originalLines;
+        } else {
+            --translationLines;
         }
     }
     original_->setMaxLines(std::max(originalLines, 1));

@@ -16,8 +16,8 @@ class SubtitleBody final : public WindowDragArea {
 
     void sync(const BarSnapshot& snapshot);
 
-    // The least height that still shows one whole line, the placeholder's or the original's, at
-    // bar width `width`.
+    // The least height that still shows one whole line at bar width `width`: the translation's
+    // when there is one, else the placeholder's or the original's.
     int oneLineHeight(int width) const;
 
     HeadElidedText& placeholder() const { return *placeholder_; }
@@ -34,8 +34,9 @@ class SubtitleBody final : public WindowDragArea {
 
   private:
     // Gives up lines (the translation's third, then the original's second, then the
-    // translation's second, then the translation) until what is left fits the body's height.
-    // No line is ever cut in half: a body too low for one whole line shows none.
+    // translation's second, then the original) until what is left fits the body's height: the
+    // translation keeps a line whenever one fits. No line is ever cut in half: a body too low
+    // for one whole line shows none.
     void fitLines();
 
     bool isPlaceholder_ = true;

@@ -1,36 +1,55 @@
 #include "Orvane/bar/WindowDragArea.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
 namespace orvane::bar {
 
+bool WindowDragGesture::travelledFar(QPoint pressGlobal, const QMouseEvent& event) {
+    return (event.buttons() & Qt::LeftButton) &&
+           (event.globalPosition().toPoint() - pressGlobal).manhattanLength() >=
+               QApplication::startDragDistance();
+}
+
 bool WindowDragGesture::press(QWidget& from, QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) {
         return false;
     }
-    QWidget* window = from.window();
-    if (QWindow* handle = window->windowHandle(); handle && handle->startSystemMove()) {
-        return true;
-    }
-    // No window manager move (none running, or the platform has none): follow the pointer.
-    grabOffset_ = event.globalPosition().toPoint() - window->frameGeometry().topLeft();
+    phase_ = Phase::pressed;
+    pressGlobal_ = event.globalPosition().toPoint();
+    grabOffset_ = pressGlobal_ - from.window()->frameGeometry().topLeft();
     return true;
 }
 
 bool WindowDragGesture::move(QWidget& from, QMouseEvent& event) {
-    if (!grabOffset_ || !(event.buttons() & Qt::LeftButton)) {
+    if (phase_ == Phase::idle) {
         return false;
     }
-    from.window()->move(event.globalPosition().toPoint() - *grabOffset_);
+    if (!(event.buttons() & Qt::LeftButton)) {
+        phase_ = Phase::idle;  // the release went elsewhere
+        return false;
+    }
+    if (phase_ == Phase::pressed) {
+        if (!travelledFar(pressGlobal_, event)) {
+            return true;
+        }
+        QWindow* handle = from.window()->windowHandle();
+        phase_ =
+            handle && handle->startSystemMove() ? Phase::movedByWindowManager : Phase::movedByHand;
+    }
+    // No window manager move (none running, or the platform has none): follow the pointer.
+    if (phase_ == Phase::movedByHand) {
+        from.window()->move(event.globalPosition().toPoint() - grabOffset_);
+    }
     return true;
 }
 
 bool WindowDragGesture::release(QWidget&, QMouseEvent& event) {
-    if (!grabOffset_ || event.button() != Qt::LeftButton) {
+    if (phase_ == Phase::idle || event.button() != Qt::LeftButton) {
         return false;
     }
-    grabOffset_.reset();
+    phase_ = Phase::idle;
     return true;
 }
 

@@ -29,6 +29,55 @@ int headerHeight() {
     return height;
 }
 
+// The usual advance of a character in `font`: of Latin text, and of a wide (CJK) character.
+struct CharacterWidths {
+    double narrow;
+    double wide;
+    int lineSpacing;
+    int lineHeight;
+    static CharacterWidths of(const QFont& font) {
+        const QFontMetricsF metrics(font);
+        const QString sample =
+            QStringLiteral("The quick brown fox jumps over the lazy dog, 1234. ");
+        return {metrics.horizontalAdvance(sample) / static_cast<double>(sample.size()),
+                metrics.horizontalAdvance(QChar(0x4E2D)), QFontMetrics(font).lineSpacing(),
+                QFontMetrics(font).height()};
+    }
+};
+
+// How many lines `text` fills at `width`, from its characters alone. UTF-8 lead bytes tell the
+// wide ones: U+2E80 onwards in three bytes (CJK, kana, Hangul, full-width forms) and the
+// supplementary planes.
+int estimatedLines(std::string_view text, const CharacterWidths& widths, int width) {
+    double line = 0;
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // a continuation byte
+        }
+        const bool wide = byte >= 0xF0 || (byte >= 0xE3 && byte <= 0xED) || byte == 0xEF ||
+                          (byte == 0xE2 && i + 1 < text.size() &&
+                           static_cast<unsigned char>(text[i + 1]) >= 0xBA);
+        line += wide ? widths.wide : widths.narrow;
+        if (line > width) {
+            ++lines;
+            line = wide ? widths.wide : widths.narrow;
+        }
+    }
+    return lines;
+}
+
+int estimatedTextHeight(std::string_view text, const CharacterWidths& widths, int width) {
+    const int lines = estimatedLines(text, widths, width);
+    return widths.lineHeight + (lines - 1) * widths.lineSpacing;
+}
+
 QString badgeText(TranscriptSegment::Channel channel) {
     return QString::fromStdString(channelBadgeText(channel));
 }
@@ -49,6 +98,20 @@ int CardLayout::heightFor(int width, const QString& original, const QString& tra
                  wrappedHeight(fonts.original, textWidth, original) + kPadding;
     if (!translated.isEmpty()) {
         height += kSpacing + wrappedHeight(fonts.translation, textWidth, translated);
+    }
+    return height;
+}
+
+int CardLayout::estimatedHeightFor(int width, std::string_view original,
+                                   std::string_view translated) {
+    static const CharacterWidths originalWidths = CharacterWidths::of(CardFonts::shared().original);
+    static const CharacterWidths translationWidths =
+        CharacterWidths::of(CardFonts::shared().translation);
+    const int textWidth = std::max(1, width - 2 * kPadding);
+    int height = kPadding + headerHeight() + kSpacing +
+                 estimatedTextHeight(original, originalWidths, textWidth) + kPadding;
+    if (!translated.empty()) {
+        height += kSpacing + estimatedTextHeight(translated, translationWidths, textWidth);
     }
     return height;
 }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <string_view>
 
 #include "core/transcript/TranscriptSegment.h"
 
@@ -53,6 +54,10 @@ struct CardLayout {
     static CardLayout compute(int width, const CardContent& content);
     // The height alone, which depends on the texts only.
     static int heightFor(int width, const QString& original, const QString& translated);
+    // A guess at heightFor without laying the texts out: their characters' usual widths
+    // (CJK twice as wide) filled into lines. For cards not in view.
+    static int estimatedHeightFor(int width, std::string_view original,
+                                  std::string_view translated);
 };
 
 enum class CardParts {

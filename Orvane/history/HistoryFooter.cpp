@@ -1,12 +1,12 @@
 #include "Orvane/history/HistoryFooter.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 #include "Orvane/history/HistoryModel.h"
 #include "Orvane/history/HistoryStyle.h"
 #include "Orvane/ui/Colors.h"
+#include "Orvane/ui/ElidedLabel.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
 
@@ -26,14 +26,12 @@ HistoryFooter::HistoryFooter(HistoryModel& model, QWidget* parent)
     note->setSpacing(6);
     auto* lock = symbolLabel(QStringLiteral("lock.fill"), 11, palette::emerald(), this);
     note->addWidget(lock);
-    note_ = new QLabel(
+    // The note gives way to the button when the window is narrow, ending in "…".
+    note_ = new ui::ElidedLabel(
         QStringLiteral("Audio stays 100% local on your computer — never uploaded to any server."),
         this);
-    note_->setTextFormat(Qt::PlainText);
     note_->setFont(ui::uiFont(11.5));
     note_->setStyleSheet(QStringLiteral("color: %1;").arg(ui::cssColor(palette::textMuted())));
-    // The note gives way to the button when the window is narrow.
-    note_->setMinimumWidth(0);
     note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     note->addWidget(note_, 1);
     row->addLayout(note, 1);

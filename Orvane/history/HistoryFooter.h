@@ -3,8 +3,11 @@
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
+
+namespace orvane::ui {
+class ElidedLabel;
+}
 
 namespace orvane::history {
 
@@ -18,12 +21,12 @@ class HistoryFooter final : public QWidget {
     explicit HistoryFooter(HistoryModel& model, QWidget* parent = nullptr);
     void refresh();
 
-    QLabel* noteLabel() const { return note_; }
+    ui::ElidedLabel* noteLabel() const { return note_; }
     QPushButton* clearButton() const { return clear_; }
 
   private:
     HistoryModel& model_;
-    QLabel* note_;
+    ui::ElidedLabel* note_;
     QPushButton* clear_;
 };
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <ctime>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Unicode.h"
 
 namespace orvane::history {
@@ -12,10 +13,41 @@ bool contains(std::string_view haystack, const std::string& needle) {
     return searchableText(haystack).find(needle) != std::string::npos;
 }
 
+// Blocks without case: general punctuation; CJK symbols, kana, Bopomofo, Hangul jamo and the
+// CJK ideographs; Hangul syllables; the full-width forms other than the Latin letters.
+bool hasNoCase(char32_t codePoint) {
+    return (codePoint >= 0x2000 && codePoint <= 0x206F) ||
+           (codePoint >= 0x3000 && codePoint <= 0x9FFF) ||
+           (codePoint >= 0xAC00 && codePoint <= 0xD7A3) ||
+           (codePoint >= 0xFF00 && codePoint <= 0xFF20) ||
+           (codePoint >= 0xFF3B && codePoint <= 0xFF40) ||
+           (codePoint >= 0xFF5B && codePoint <= 0xFFEF);
+}
+
+// Whether only ASCII letters in `text` have a case: then lower-casing is a byte loop.
+bool onlyAsciiHasCase(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        if (static_cast<unsigned char>(text[position]) < 0x80) {
+            ++position;
+            continue;
+        }
+        const std::optional<char32_t> codePoint = decodeUtf8(text, position);
+        if (!codePoint || !hasNoCase(*codePoint)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Full Unicode lower-casing; invalid UTF-8 becomes U+FFFD, which only ever matches itself.
+// Meeting lines are mostly ASCII or CJK, which take the byte loop (a first search over a long
+// session lower-cases every line).
 std::string searchableText(std::string_view text) {
+    if (onlyAsciiHasCase(text)) {
+        return asciiLowercased(text);
+    }
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .toLower()
         .toStdString();

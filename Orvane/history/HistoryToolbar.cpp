@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <utility>
 
 #include "Orvane/history/HistoryModel.h"
 #include "Orvane/history/HistoryStyle.h"
@@ -17,6 +15,8 @@
 #include "Orvane/ui/Colors.h"
 #include "Orvane/ui/Font.h"
 #include "Orvane/ui/IconProvider.h"
+#include "Orvane/ui/MenuCheckStyle.h"
+#include "Orvane/ui/SteadyWidth.h"
 
 namespace orvane::history {
 namespace {
@@ -146,6 +146,7 @@ QWidget* HistoryToolbar::makeRow2() {
     search_->setFrame(false);
     search_->setFont(ui::uiFont(12));
     search_->setPlaceholderText(QStringLiteral("Search original or translated transcript…"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; "
                                           "border: none; }")
                                .arg(ui::cssColor(palette::textPrimary())));
@@ -160,8 +161,11 @@ QWidget* HistoryToolbar::makeRow2() {
 
     autoScroll_ = new QCheckBox(QStringLiteral("Auto-scroll"), row);
     autoScroll_->setFont(ui::uiFont(11.5));
-    autoScroll_->setStyleSheet(
-        QStringLiteral("QCheckBox { color: %1; }").arg(ui::cssColor(palette::textSecondary())));
+    QPalette autoScrollColors = autoScroll_->palette();
+    autoScrollColors.setColor(QPalette::WindowText, palette::textSecondary());
+    autoScroll_->setPalette(autoScrollColors);
+    // The style's own box is nearly invisible on the dark toolbar.
+    ui::useLegibleCheckBox(*autoScroll_);
     autoScroll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(autoScroll_, &QCheckBox::clicked, this, [this](bool on) { model_.setAutoScroll(on); });
     layout->addWidget(autoScroll_);
@@ -172,16 +176,10 @@ QWidget* HistoryToolbar::makeRow2() {
     copyAll_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     copyAll_->setStyleSheet(chromeStyle(QStringLiteral("QPushButton"), palette::lightLabel(),
                                         ui::white(0.06), ui::white(0.09)));
-    // As wide as its wider label, so the search field keeps its width when "Copied" shows.
-    int copyAllWidth = 0;
-    for (const auto& [label, symbol] :
-         {std::pair{QStringLiteral("Copy All"), QStringLiteral("doc.on.doc")},
-          std::pair{QStringLiteral("Copied"), QStringLiteral("checkmark")}}) {
-        copyAll_->setText(label);
-        ui::IconProvider::apply(*copyAll_, symbol, 11, palette::lightLabel());
-        copyAllWidth = std::max(copyAllWidth, copyAll_->sizeHint().width());
-    }
-    copyAll_->setFixedWidth(copyAllWidth);
+    // As wide as its wider label, so the search field keeps its width when "Copied" shows (the
+    // two symbols are of one size).
+    ui::IconProvider::apply(*copyAll_, QStringLiteral("doc.on.doc"), 11, palette::lightLabel());
+    ui::keepWidthOfWidestLabel(*copyAll_, {QStringLiteral("Copy All"), QStringLiteral("Copied")});
     connect(copyAll_, &QPushButton::clicked, this, [this] { model_.copyAll(); });
     layout->addWidget(copyAll_);
 

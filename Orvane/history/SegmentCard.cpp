@@ -45,6 +45,7 @@ SegmentCard::SegmentCard(QWidget* parent) : QFrame(parent) {
     ui::IconProvider::apply(*copyButton_, QStringLiteral("doc.on.doc"), CardLayout::kCopySymbolSize,
                             palette::textMuted());
     copyButton_->setToolTip(QStringLiteral("Copy this segment"));
+    copyButton_->setAccessibleName(copyButton_->toolTip());  // it shows only a symbol
     copyButton_->setCursor(Qt::PointingHandCursor);
     connect(copyButton_, &QToolButton::clicked, this, &SegmentCard::copyRequested);
     originalLabel_ = plainTextLabel(fonts.original, palette::textSecondary(), this);

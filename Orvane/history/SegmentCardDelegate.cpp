@@ -43,6 +43,17 @@ QSize SegmentCardDelegate::sizeHint(const QStyleOptionViewItem& option,
     return QSize(width, height);
 }
 
+SegmentCardDelegate::QuickHeight SegmentCardDelegate::quickHeight(int row, int width) const {
+    const int segment = model_.segmentIndex(row);
+    if (segment >= 0 && width == measuredWidth_ &&
+        static_cast<std::size_t>(segment) < heights_.size() &&
+        heights_[static_cast<std::size_t>(segment)] != 0) {
+        return {heights_[static_cast<std::size_t>(segment)], true};
+    }
+    return {CardLayout::estimatedHeightFor(width, model_.original(row), model_.translated(row)),
+            false};
+}
+
 void SegmentCardDelegate::forgetHeights() {
     heights_.clear();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the rows of the history list as cards (CardLook) and measures them. A stored line
 // never changes, so its height is measured once per width and kept; only the live row is
-// measured each time. GUI thread only.
+// measured each time. Rows not yet measured at a width get an estimate. GUI thread only.
 
 #include <QAbstractItemDelegate>
 #include <vector>
@@ -21,6 +21,13 @@ class SegmentCardDelegate final : public QAbstractItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The height kept for the row at `width`, if it was measured there; else an estimate.
+    struct QuickHeight {
+        int height;
+        bool exact;
+    };
+    QuickHeight quickHeight(int row, int width) const;
 
     // The kept heights belong to lines that are gone.
     void forgetHeights();

@@ -70,15 +70,19 @@ TranscriptList::TranscriptList(HistoryModel& model, QWidget* parent)
         }
     });
     // The content grows after the follow was aimed; finish a follow that the old height cut
-    // short.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-        if (pendingTarget_ && animation_->state() != QAbstractAnimation::Running) {
-            if (auto value = bottomAlignedValue(*pendingTarget_)) {
-                verticalScrollBar()->setValue(*value);
+    // short. Queued: the range also changes while the list lays out its rows, which must be
+    // done before the list scrolls again.
+    connect(
+        verticalScrollBar(), &QScrollBar::rangeChanged, this,
+        [this] {
+            if (pendingTarget_ && animation_->state() != QAbstractAnimation::Running) {
+                if (auto value = bottomAlignedValue(*pendingTarget_)) {
+                    verticalScrollBar()->setValue(*value);
+                }
+                pendingTarget_.reset();
             }
-            pendingTarget_.reset();
-        }
-    });
+        },
+        Qt::QueuedConnection);
     sync();
 }
 
@@ -100,6 +104,20 @@ void TranscriptList::placeEmptyState() {
     emptyState_->setVisible(empty);
     setEmptyHeight(empty ? emptyState_->sizeHint().height() : 0);
     rowsPlaced();
+}
+
+CardListView::RowHeight TranscriptList::quickRowHeight(const QModelIndex& index, int width) const {
+    const SegmentCardDelegate::QuickHeight quick = delegate_->quickHeight(index.row(), width);
+    return {quick.height, quick.exact};
+}
+
+// Cards above the view got their measured heights while a follow scrolls: the follow's path
+// moves with them.
+void TranscriptList::viewShifted(int delta) {
+    if (animation_->state() == QAbstractAnimation::Running) {
+        animation_->setStartValue(animation_->startValue().toInt() + delta);
+        animation_->setEndValue(animation_->endValue().toInt() + delta);
+    }
 }
 
 void TranscriptList::rowsPlaced() {
@@ -185,6 +203,7 @@ void TranscriptList::followTo(const ScrollTarget& target) {
     pendingTarget_ = target.cardId;
     // After the new rows are in place.
     QTimer::singleShot(0, this, [this, target] {
+        pendingTarget_ = target.cardId;  // whatever the cards' measuring did meanwhile
         const std::optional<int> value = bottomAlignedValue(target.cardId);
         if (!value) {
             pendingTarget_.reset();
@@ -205,7 +224,8 @@ void TranscriptList::followTo(const ScrollTarget& target) {
     });
 }
 
-std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) const {
+std::optional<int> TranscriptList::bottomAlignedValue(const std::string& cardId) {
+    measureRowsEndingAt(model_->rowOf(cardId));
     const std::optional<QRect> rect = cardRect(cardId);
     if (!rect) {
         return std::nullopt;  // a target that is gone is no target

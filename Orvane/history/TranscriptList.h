@@ -46,7 +46,9 @@ class TranscriptList final : public CardListView {
     QPropertyAnimation* scrollAnimation() const { return animation_; }
 
   protected:
+    RowHeight quickRowHeight(const QModelIndex& index, int width) const override;
     void rowsPlaced() override;
+    void viewShifted(int delta) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -58,7 +60,7 @@ class TranscriptList final : public CardListView {
     void placeEmptyState();
     void followTo(const ScrollTarget& target);
     // The scroll value that puts the card's bottom at the bottom of the visible area.
-    std::optional<int> bottomAlignedValue(const std::string& cardId) const;
+    std::optional<int> bottomAlignedValue(const std::string& cardId);
 
     HistoryModel& history_;
     TranscriptListModel* model_ = nullptr;

@@ -35,7 +35,7 @@ QVariant TranscriptListModel::data(const QModelIndex& index, int role) const {
 bool TranscriptListModel::continuesKnownLines(
     const std::vector<TranscriptSegment>& segments) const {
     // Lines are only ever appended or all cleared; anything else starts the rows over.
-    const std::size_t known = searchable_.size();
+    const std::size_t known = knownCount_;
     if (known > segments.size()) {
         return false;
     }
@@ -44,13 +44,21 @@ bool TranscriptListModel::continuesKnownLines(
 }
 
 void TranscriptListModel::learn(const std::vector<TranscriptSegment>& segments) {
-    for (std::size_t index = searchable_.size(); index < segments.size(); ++index) {
-        searchable_.push_back({searchableText(segments[index].original()),
-                               searchableText(segments[index].translated())});
-    }
+    knownCount_ = segments.size();
     if (!segments.empty()) {
         firstKnownId_ = segments.front().id();
         lastKnownId_ = segments.back().id();
+    }
+    if (!query_.empty()) {
+        learnTexts(segments);
+    }
+}
+
+void TranscriptListModel::learnTexts(const std::vector<TranscriptSegment>& segments) {
+    searchable_.reserve(segments.size());
+    for (std::size_t index = searchable_.size(); index < segments.size(); ++index) {
+        searchable_.push_back({searchableText(segments[index].original()),
+                               searchableText(segments[index].translated())});
     }
 }
 
@@ -67,11 +75,11 @@ void TranscriptListModel::sync() {
         rebuild(!continues);
         return;
     }
-    const std::size_t firstNew = searchable_.size();
+    const std::size_t firstNew = knownCount_;
     learn(segments);
     std::vector<int> added;
     for (std::size_t index = firstNew; index < segments.size(); ++index) {
-        if (matches(index)) {
+        if (query_.empty() || matches(index)) {
             added.push_back(static_cast<int>(index));
         }
     }
@@ -90,6 +98,7 @@ void TranscriptListModel::rebuild(bool linesChanged) {
     beginResetModel();
     if (linesChanged) {
         searchable_.clear();
+        knownCount_ = 0;
         firstKnownId_.reset();
         lastKnownId_.reset();
     }

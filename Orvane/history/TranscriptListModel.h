@@ -2,7 +2,8 @@
 // The rows of the history list: one per stored line that passes the search, in order, then the
 // live line when it is shown. It follows the session incrementally: a new line is one inserted
 // row, a changed live line one changed row; only a clear or a new search starts the rows over.
-// Each line keeps its lower-cased texts, so a search over a long session only compares.
+// Once a search is typed each line keeps its lower-cased texts, so a search over a long session
+// only compares.
 // GUI thread only; the rows read the session's segments, which must not change behind sync().
 
 #include <QAbstractListModel>
@@ -61,12 +62,16 @@ class TranscriptListModel final : public QAbstractListModel {
         std::string translated;
     };
     bool continuesKnownLines(const std::vector<TranscriptSegment>& segments) const;
+    // Takes in the lines up to the end of `segments`; their lower-cased texts only while a
+    // search is typed (a first open of a long session lower-cases nothing).
     void learn(const std::vector<TranscriptSegment>& segments);
+    void learnTexts(const std::vector<TranscriptSegment>& segments);
     bool matches(std::size_t segment) const;
     void rebuild(bool linesChanged);
 
     HistoryModel& model_;
-    std::vector<Searchable> searchable_;  // one per segment known
+    std::size_t knownCount_ = 0;          // segments followed so far
+    std::vector<Searchable> searchable_;  // the first segments' lower-cased texts
     std::optional<Uuid> firstKnownId_;
     std::optional<Uuid> lastKnownId_;
     std::vector<int> rows_;  // segment index of each stored row

@@ -141,6 +141,7 @@ void GeneralTab::refresh() {
     const QString title = QString::fromStdString(fontSizeTitle(controller_->fontSize()));
     if (fontSizeTitle_->text() != title) {
         fontSizeTitle_->setText(title);
+        fontSizeSlider_->setAccessibleName(title);
     }
     syncSlider(*fontSizeSlider_, kFontSizeGrid, controller_->fontSize());
     syncSlider(*speechRateSlider_, kSpeechRateGrid, controller_->speechRate());

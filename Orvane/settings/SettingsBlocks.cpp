@@ -28,6 +28,17 @@ QVBoxLayout* cardLayout(QFrame* card) {
     return static_cast<QVBoxLayout*>(card->layout());
 }
 
+namespace {
+
+// A screen reader says the row's title for its control, which has no text of its own.
+void nameAfterTitle(QWidget& control, const QString& title) {
+    if (control.accessibleName().isEmpty()) {
+        control.setAccessibleName(title);
+    }
+}
+
+}  // namespace
+
 QWidget* settingRow(const QString& title, QWidget* control) {
     auto* row = new QWidget;
     row->setMinimumHeight(40);
@@ -35,6 +46,7 @@ QWidget* settingRow(const QString& title, QWidget* control) {
     layout->setContentsMargins(14, 0, 14, 0);
     QLabel* label = plainText(title, settingsFont(12, QFont::Medium), palette::labelGrey());
     label->setObjectName(QStringLiteral("settingRowTitle"));
+    nameAfterTitle(*control, title);
     layout->addWidget(label);
     layout->addStretch(1);
     layout->addWidget(control);
@@ -53,6 +65,7 @@ QWidget* explainedRow(const ExplainedText& text, QWidget* control) {
     texts->addWidget(plainText(text.explanation, settingsFont(text.explanationPx, QFont::Normal),
                                palette::textSecondary(), true));
     layout->addLayout(texts, 1);
+    nameAfterTitle(*control, text.heading);
     layout->addWidget(control);
     return row;
 }

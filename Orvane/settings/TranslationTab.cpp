@@ -16,6 +16,7 @@
 #include "Orvane/settings/SettingsStyle.h"
 #include "Orvane/settings/TranslationTabModel.h"
 #include "Orvane/ui/LabelText.h"
+#include "Orvane/ui/SteadyWidth.h"
 #include "platform/text/DisplayText.h"
 
 namespace orvane::settings {
@@ -194,6 +195,9 @@ QWidget* TranslationTab::makeTestRow() {
     testButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: "
                                               "none; border-radius: 7px; padding: 0 12px; }")
                                    .arg(css(palette::emeraldDark()), css(palette::emerald())));
+    // "Testing…" is the narrower label: the button keeps its width and the result stays put.
+    ui::keepWidthOfWidestLabel(
+        *testButton_, {QStringLiteral("Test Translation"), QStringLiteral("Testing\u2026")});
     connect(testButton_, &QPushButton::clicked, this,
             [this] { apiTest_.runAPITest(*controller_); });
     layout->addWidget(testButton_);

@@ -1,5 +1,6 @@
 #include "Orvane/ui/MenuCheckStyle.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,8 @@ class MenuCheckStyle final : public QProxyStyle {
   public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        if (element != PE_IndicatorCheckBox || !qobject_cast<const QMenu*>(widget)) {
+        if (element != PE_IndicatorCheckBox ||
+            !(qobject_cast<const QMenu*>(widget) || qobject_cast<const QCheckBox*>(widget))) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
@@ -43,12 +45,20 @@ class MenuCheckStyle final : public QProxyStyle {
     }
 };
 
+// One style for every widget that uses it; a widget does not own the style it is given.
+MenuCheckStyle& legibleCheckStyle() {
+    static MenuCheckStyle* const style = new MenuCheckStyle;
+    return *style;
+}
+
 }  // namespace
 
 void useLegibleCheckBoxes(QMenu& menu) {
-    // One style for every menu that uses it; a widget does not own the style it is given.
-    static MenuCheckStyle* const style = new MenuCheckStyle;
-    menu.setStyle(style);
+    menu.setStyle(&legibleCheckStyle());
+}
+
+void useLegibleCheckBox(QCheckBox& checkBox) {
+    checkBox.setStyle(&legibleCheckStyle());
 }
 
 }  // namespace orvane::ui

@@ -306,8 +306,8 @@ TEST_F(PanelTest, theMyMicTrayAndABannerFitWithAWholeSubtitleLine) {
     ASSERT_TRUE(tray.isVisibleTo(&view));
     EXPECT_GT(panel.height(), 152);
     EXPECT_EQ(panel.geometry().bottom(), low.bottom());
-    EXPECT_TRUE(body.original().isVisibleTo(&view));
-    EXPECT_LE(body.original().geometry().bottom(), body.height() - 12);
+    EXPECT_TRUE(body.translation().isVisibleTo(&view));
+    EXPECT_LE(body.translation().geometry().bottom(), body.height() - 12);
     EXPECT_EQ(tray.height(), tray.heightWith(view.width(), 1));
     EXPECT_LE(body.geometry().bottom(), tray.geometry().top());
     EXPECT_LE(tray.geometry().bottom(), view.missingKeyBanner().geometry().top());
@@ -316,6 +316,64 @@ TEST_F(PanelTest, theMyMicTrayAndABannerFitWithAWholeSubtitleLine) {
     controller->setMyMicEnabled(false);
     settle();
     EXPECT_EQ(panel.minimumHeight(), 152);
+}
+
+// Regression: with My Mic on, the bar at its default size (fonts 18 and 28) showed the
+// original and dropped the translation. At every size and font the bar allows, with any tray
+// and banner, the translation keeps at least one whole line inside the body, cut at its head.
+TEST_F(PanelTest, theTranslationShowsAtEverySizeFontTrayAndBanner) {
+    enum class Banner { none, missingKey, status };
+    QString original;
+    QString translation;
+    for (int i = 0; i < 30; ++i) {
+        original += QStringLiteral("spoken%1 ").arg(i);
+        translation += QStringLiteral("translated%1 ").arg(i);
+    }
+    translation += QStringLiteral("newest");
+    for (const char* frame :
+         {"{{100, 200}, {640, 152}}", "{{100, 200}, {840, 186}}", "{{100, 200}, {1400, 460}}"}) {
+        for (double font : {12.0, 18.0, 28.0}) {
+            for (bool myMic : {false, true}) {
+                for (Banner banner : {Banner::none, Banner::missingKey, Banner::status}) {
+                    ASSERT_TRUE(store->setString(bar::kPanelFrameKey, frame));
+                    makeController();
+                    controller->setFontSize(font);
+                    controller->setMyMicEnabled(myMic);
+                    controller->setNeedsAPIKeyHint(banner == Banner::missingKey);
+                    controller->setNeedsAudioPermissionHint(banner == Banner::status);
+                    controller->setStatusMessage(banner == Banner::status
+                                                     ? std::optional<std::string>("Capture stopped")
+                                                     : std::nullopt);
+                    controller->setCurrentOriginal(original.toStdString());
+                    controller->setCurrentTranslated(translation.toStdString());
+                    FloatingSubtitlePanel panel(controller);
+                    panel.show();
+                    settle();
+
+                    const std::string where = std::string(frame) + " font " + std::to_string(font) +
+                                              (myMic ? " tray" : "") + " banner " +
+                                              std::to_string(int(banner));
+                    const FloatingSubtitleBarView& view = panel.barView();
+                    const bar::SubtitleBody& body = view.body();
+                    const bar::HeadElidedText& shown = body.translation();
+                    ASSERT_TRUE(shown.isVisibleTo(&view)) << where;
+                    EXPECT_TRUE(shown.shownText().endsWith("translated29 newest")) << where;
+                    EXPECT_GE(shown.height(), shown.heightFor(shown.width(), 1)) << where;
+                    EXPECT_GE(shown.y(), 12) << where;
+                    EXPECT_LE(shown.geometry().bottom(), body.height() - 12) << where;
+                    EXPECT_TRUE(view.rect().contains(body.geometry())) << where;
+                    for (const QWidget* below :
+                         {static_cast<const QWidget*>(&view.tray()),
+                          static_cast<const QWidget*>(&view.statusBanner()),
+                          static_cast<const QWidget*>(&view.missingKeyBanner())}) {
+                        if (below->isVisibleTo(&view)) {
+                            EXPECT_LE(body.geometry().bottom(), below->geometry().top()) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PanelTest, takesNoFocusWhenShownAndKeepsItsSizeLimits) {

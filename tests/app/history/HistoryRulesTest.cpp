@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -42,6 +44,21 @@ TEST(HistoryRules, filterTrimsAndLowerCasesAndMatchesEitherText) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(originals(filterSegments(segments, c.search)), c.kept) << "search: " << c.search;
+    }
+}
+
+// The byte loop that lower-cases ASCII and CJK lines gives what full Unicode lower-casing gives,
+// at the edges of the blocks it treats as caseless too.
+TEST(HistoryRules, searchableTextIsFullUnicodeLowerCasing) {
+    for (const std::string text :
+         {"Plain ASCII, 123!", "你好，团队。明天？", "ÉCOLE Café", "ＡＢＣ｛Ｚ｝ｚ", "＠［｀",
+          "한국어 ＨＥＬＬＯ", "Ⓐ circled", "ΑΒΓ Σ", "\xe2\x80\x94 dash \xe2\x81\xaf", "bad \xc3(",
+          "\xf0\x90\x90\x80 deseret", "\xea\x99\x80 cyrillic ext"}) {
+        const std::string reference =
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                .toLower()
+                .toStdString();
+        EXPECT_EQ(searchableText(text), reference) << text;
     }
 }
 

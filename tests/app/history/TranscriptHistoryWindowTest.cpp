@@ -10,16 +10,24 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QToolButton>
 
+#include "Orvane/history/CardLook.h"
 #include "Orvane/history/HistoryEmptyState.h"
 #include "Orvane/history/HistoryFooter.h"
 #include "Orvane/history/HistoryModel.h"
+#include "Orvane/history/HistoryStyle.h"
 #include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/SegmentCard.h"
 #include "Orvane/history/TranscriptList.h"
 #include "Orvane/history/TranscriptListModel.h"
+#include "Orvane/ui/Appearance.h"
+#include "Orvane/ui/ElidedLabel.h"
 #include "tests/app/history/HistoryTestSupport.h"
 #include "tests/session/support/ControllerFixture.h"
 
@@ -99,6 +107,56 @@ TEST_F(TranscriptHistoryWindowTest, toolbarFollowsTheSession) {
     EXPECT_TRUE(toolbar().copyAllButton()->isEnabled());
     EXPECT_TRUE(toolbar().exportAudioButton()->isEnabled());
     EXPECT_TRUE(window->footer()->clearButton()->isEnabled());
+}
+
+// Regression: at the least width the footer's note was cut mid-letter; it now ends in "…", and
+// shows whole where there is room.
+TEST_F(TranscriptHistoryWindowTest, footerNoteEndsInAnEllipsisWhenNarrow) {
+    ui::ElidedLabel& note = *window->footer()->noteLabel();
+    window->show();
+    for (const int width : {600, 1400}) {
+        window->resize(width, 680);
+        QApplication::processEvents();
+        const QString shown = note.shownText();
+        EXPECT_LE(note.fontMetrics().horizontalAdvance(shown), note.contentsRect().width());
+        if (width == 600) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(note.text().startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, note.text());
+        }
+    }
+}
+
+// Regression: in the dark look the Auto-scroll box's frame was nearly invisible against the
+// toolbar. Checked or not, the box stands out from the band around it.
+TEST_F(TranscriptHistoryWindowTest, autoScrollBoxIsVisibleOnTheDarkToolbar) {
+    // The program's own look, for this test only.
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(ui::darkPalette());
+    const std::shared_ptr<void> restore(nullptr,
+                                        [&](void*) { QApplication::setPalette(previous); });
+    window->show();
+    QApplication::processEvents();
+    QCheckBox& box = *toolbar().autoScrollBox();
+    for (const bool checked : {false, true}) {
+        box.setChecked(checked);
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator =
+            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const QImage shot = toolbar().grab().toImage();
+        const QPoint origin = box.mapTo(&toolbar(), QPoint(0, 0));
+        const double ground = history::palette::chromeBg().lightnessF();
+        double contrast = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                const QColor pixel = shot.pixelColor(origin + QPoint(x, y));
+                contrast = std::max(contrast, std::abs(pixel.lightnessF() - ground));
+            }
+        }
+        EXPECT_GE(contrast, 0.3) << "checked " << checked;
+    }
 }
 
 // At the default width the search placeholder used to end in "…" with a wide system font.
@@ -363,6 +421,96 @@ TEST_F(TranscriptHistoryWindowTest, cardsShowWholeAgainAfterASearchWithNoMatchIs
     }
     EXPECT_EQ(list().contentHeight(), card(2).bottom() + 1 + 16);
     EXPECT_TRUE(list().emptyStateView()->isHidden());
+}
+
+// A long session at a new width or a first open: the cards in view are measured at once and
+// keep their place, the others follow while the loop is idle. Once all are measured, every card
+// has the height of its texts at the new width and they stack without gaps or overlaps.
+TEST_F(TranscriptHistoryWindowTest, aNewWidthKeepsTheCardsInViewInPlaceAndMeasuresThemAll) {
+    std::vector<TranscriptSegment> lines;
+    for (int i = 0; i < 400; ++i) {
+        std::string original = "line " + std::to_string(i);
+        for (int word = 0; word < i % 23; ++word) {
+            original += " somewhat longer words";
+        }
+        lines.push_back(segment(original, i % 3 == 0 ? "" : "翻译的句子，" + original));
+    }
+    controller->setSegments(lines);
+    // What is on screen is what a fresh drawing of the list gives: measuring out of view and the
+    // scroll value kept for the view left no stale pixels.
+    const auto settle = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list().estimatedRowCount() == 0; }, 5000));
+        QApplication::processEvents();
+        const QRect area(list().viewport()->mapTo(window.get(), QPoint(0, 0)),
+                         list().viewport()->size());
+        const QImage onScreen = window->screen()
+                                    ->grabWindow(window->winId())
+                                    .toImage()
+                                    .copy(area)
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh =
+            list().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(onScreen == fresh);
+    };
+    const auto inViewExact = [&] {
+        const int top = list().verticalScrollBar()->value();
+        for (int row = 0; row < list().listModel().rowCount(); ++row) {
+            const QRect rect = list().rowRect(row);
+            if (rect.bottom() >= top && rect.top() < top + list().viewport()->height()) {
+                EXPECT_TRUE(list().isRowExact(row)) << row;
+            }
+        }
+    };
+    const auto allMeasured = [&] {
+        const int width = list().viewport()->width() - 32;
+        int expectedTop = 16;
+        for (int row = 0; row < list().listModel().rowCount(); ++row) {
+            const QRect rect = list().rowRect(row);
+            EXPECT_EQ(rect.top(), expectedTop) << row;
+            EXPECT_EQ(rect.height(),
+                      history::CardLayout::heightFor(
+                          width, QString::fromStdString(list().listModel().original(row)),
+                          QString::fromStdString(list().listModel().translated(row))))
+                << row;
+            expectedTop = rect.bottom() + 1 + 10;
+        }
+    };
+    window->show();
+    QApplication::processEvents();
+    inViewExact();
+    settle();
+    allMeasured();
+    // The follow to the newest line that storing them started.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list().scrollAnimation()->state() != QAbstractAnimation::Running; }, 5000));
+
+    // Scrolled into the middle, then narrower: the card at the top of the view stays there.
+    QScrollBar* bar = list().verticalScrollBar();
+    list().scrollTo(list().listModel().index(200), QAbstractItemView::PositionAtTop);
+    bar->setValue(bar->value() + 5);
+    const auto cardAtTop = [&] {
+        const QModelIndex index = list().indexAt(QPoint(list().viewport()->width() / 2, 0));
+        return std::pair(index.row(), list().visualRect(index).top());
+    };
+    const auto before = cardAtTop();
+    ASSERT_EQ(before.first, 200);
+    window->resize(600, 680);
+    QApplication::processEvents();
+    inViewExact();
+    EXPECT_EQ(cardAtTop().first, before.first);
+    settle();
+    EXPECT_EQ(cardAtTop().first, before.first);
+    allMeasured();
+
+    // At the end, wider: still at the end.
+    bar->setValue(bar->maximum());
+    window->resize(900, 680);
+    QApplication::processEvents();
+    inViewExact();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    allMeasured();
 }
 
 // A long session must not cost a full rebuild per line: a stored line is one inserted row.

@@ -258,13 +258,18 @@ TEST_F(SettingsWindowTest, everyKeystrokeIsStoredButOnlyTheLastSendsTheConfigEve
 TEST_F(SettingsWindowTest, testButtonShowsProgressThenTheResultCapsule) {
     open();
     controller->setSelectedSettingsTab(SettingsTab::translation);
+    window->present();
+    QApplication::processEvents();
     QPushButton& button = child<QPushButton>("testTranslationButton");
     EXPECT_EQ(button.text(), "Test Translation");
     EXPECT_TRUE(child<QFrame>("testResult").isHidden());
+    const QRect idle = button.geometry();
 
     button.click();
+    QApplication::processEvents();
     EXPECT_EQ(button.text(), QString::fromUtf8("Testing\u2026"));
     EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.geometry(), idle);  // the narrower label neither shrinks nor moves it
     button.click();
     EXPECT_EQ(translator->count(), 1u);
 
