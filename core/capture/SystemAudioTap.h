@@ -38,7 +38,8 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     static constexpr double kSilenceBatchSeconds = 0.02;
     ~SystemAudioTap();
 
-    // The mono format, told at every build.
+    // The mono format, told at every build: at the start and after the server connection is
+    // made again. A change of default output keeps the format (the server converts).
     std::function<void(const audio::AudioFormat&)> onFormat;
     // Each mono buffer, on the capture thread; may be replaced while the tap runs. Exact
     // silence may come in batches of kSilenceBatchSeconds (plus at most one block).
@@ -68,8 +69,10 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     explicit SystemAudioTap(SilenceWatch::Clock clock);
     Status build();
     void teardown();
-    void rebuildAfterChange(std::uint64_t generation);
-    void tryRebuild(dispatch::TimePoint giveUpAt);
+    enum class Rebuild { followOutput, reconnect };
+    void rebuildAfterChange(std::uint64_t generation, Rebuild kind);
+    void tryRebuild(dispatch::TimePoint giveUpAt, Rebuild kind);
+    Status followDefaultOutput();
     bool rebuildWanted() const;
     void ioCycle(const float* samples, std::uint32_t frames, const audio::AudioFormat& tapFormat,
                  const audio::AudioFormat& monoFormat);
