@@ -10,6 +10,7 @@
 #include "platform/dispatch/Semaphore.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/pulse/PulseAudioTap.h"
+#include "platform/pulse/PulseStatus.h"
 
 namespace orvane {
 namespace {
@@ -49,6 +50,14 @@ SystemAudioTap::~SystemAudioTap() {
         dispatch::globalQueue(dispatch::Priority::utility)
             ->async([device = std::shared_ptr<pulse::PulseAudioTap>(std::move(device_))] {});
     }
+}
+
+bool SystemAudioTap::soundServerStopped(Status status) {
+    return pulse::isServerGone(status);
+}
+
+std::string SystemAudioTap::statusCause(Status status) {
+    return pulse::statusCause(status);
 }
 
 void SystemAudioTap::start(Completion completion) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/capture/CallbackHolder.h"
 #include "core/capture/SilenceWatch.h"
@@ -56,6 +57,11 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     // exist (PipeWire does while it picks the next one after an output is removed).
     static constexpr std::chrono::milliseconds kRebuildGrace{1000};
     static constexpr std::chrono::milliseconds kRebuildRetryInterval{50};
+
+    // Whether a non-zero status says the sound server stopped (or cannot be reached).
+    static bool soundServerStopped(Status status);
+    // The cause a non-zero status names, in words ("there is no default output device").
+    static std::string statusCause(Status status);
 
     // Builds the capture and calls `completion` with the status on the main queue.
     void start(Completion completion);

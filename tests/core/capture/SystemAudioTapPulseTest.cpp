@@ -344,7 +344,7 @@ TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsRepor
     ASSERT_TRUE(captureMore(4800));
     server.kill();
     ASSERT_TRUE(main_->runUntil([&] { return lost_.has_value(); }));
-    EXPECT_NE(*lost_, 0);
+    EXPECT_TRUE(SystemAudioTap::soundServerStopped(*lost_)) << "status " << *lost_;
     EXPECT_FALSE(tap->isRunningForTesting());
     tap_.reset();
 }
