@@ -25,7 +25,8 @@ std::string statusCause(long code) {
         default:
             break;
     }
-    const char* text = code > 0 && code < PA_ERR_MAX ? pa_strerror(static_cast<int>(code)) : nullptr;
+    const char* text =
+        code > 0 && code < PA_ERR_MAX ? pa_strerror(static_cast<int>(code)) : nullptr;
     // The server's texts are capitalised ("Invalid argument"); they follow a colon here.
     return text ? asciiLowercased(text) : "an unknown error";
 }
