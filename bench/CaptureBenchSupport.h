@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -214,26 +215,21 @@ inline double residentMegabytes(pid_t pid) {
     return 0;
 }
 
-// User + system CPU seconds a live process has used (from /proc/<pid>/stat).
+// CPU seconds the live threads of a process have used, to the nanosecond (the run times in
+// /proc/<pid>/task/*/schedstat): /proc/<pid>/stat counts in clock ticks of 10 ms, too coarse
+// for a reference that uses a tenth of a second.
 inline double cpuSecondsOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto end = text.rfind(')');  // the command name may hold spaces
-    if (end == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    double user = 0, system = 0;
-    for (int i = 3; fields >> field; ++i) {  // field 3 is the state
-        if (i == 14) {
-            user = std::stod(field);
-        } else if (i == 15) {
-            system = std::stod(field);
-            break;
+    std::error_code error;
+    double seconds = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (schedstat >> nanoseconds) {
+            seconds += nanoseconds / 1e9;
         }
     }
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return seconds;
 }
 
 }  // namespace orvane::bench

@@ -93,9 +93,12 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     static constexpr const char* kPlatformEngineSlug = "apple_on_device";
     static constexpr int kPackEngineThreads = 4;
     static constexpr dispatch::Duration kTickerInterval = std::chrono::seconds(1);
-    // "System audio capture could not start (PulseAudio status -1)."
+    // "System audio capture could not start: there is no default output device (PulseAudio
+    // status -1)."
     static std::string tapStartFailedText(std::int32_t status);
-    // "Audio output changed (PulseAudio status 3). Click Start to reconnect."
+    // "The sound server stopped (PulseAudio status 6). Click Start to reconnect." when it did,
+    // else "Audio output changed and capture could not follow it: there is no default output
+    // device (PulseAudio status -1). Click Start to reconnect."
     static std::string outputLostText(std::int32_t status);
     // "The recording stopped at 41:07: <reason>. Subtitles go on; ..."
     static std::string recordingStoppedText(const RecordingFailure& failure);

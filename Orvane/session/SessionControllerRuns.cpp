@@ -6,6 +6,7 @@
 
 #include "Orvane/session/RecordedDuration.h"
 #include "Orvane/session/SessionController.h"
+#include "core/capture/SystemAudioTap.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/text/Unicode.h"
 
@@ -45,13 +46,17 @@ void onMainIfAlive(std::weak_ptr<SessionController> weak,
 }  // namespace
 
 std::string SessionController::tapStartFailedText(std::int32_t status) {
-    return "System audio capture could not start (PulseAudio status " + std::to_string(status) +
-           ").";
+    return "System audio capture could not start: " + SystemAudioTap::statusCause(status) +
+           " (PulseAudio status " + std::to_string(status) + ").";
 }
 
 std::string SessionController::outputLostText(std::int32_t status) {
-    return "Audio output changed (PulseAudio status " + std::to_string(status) +
-           "). Click Start to reconnect.";
+    const std::string code = "(PulseAudio status " + std::to_string(status) + ")";
+    if (SystemAudioTap::soundServerStopped(status)) {
+        return "The sound server stopped " + code + ". Click Start to reconnect.";
+    }
+    return "Audio output changed and capture could not follow it: " +
+           SystemAudioTap::statusCause(status) + " " + code + ". Click Start to reconnect.";
 }
 
 std::string SessionController::recordingStoppedText(const RecordingFailure& failure) {

@@ -10,6 +10,7 @@
 #include "platform/dispatch/Semaphore.h"
 #include "platform/dispatch/Timer.h"
 #include "platform/pulse/PulseAudioTap.h"
+#include "platform/pulse/PulseStatus.h"
 
 namespace orvane {
 namespace {
@@ -51,6 +52,14 @@ SystemAudioTap::~SystemAudioTap() {
     }
 }
 
+bool SystemAudioTap::soundServerStopped(Status status) {
+    return pulse::isServerGone(status);
+}
+
+std::string SystemAudioTap::statusCause(Status status) {
+    return pulse::statusCause(status);
+}
+
 void SystemAudioTap::start(Completion completion) {
     stopRequested_ = false;
     queue_->async([self = shared_from_this(), completion = std::move(completion)]() mutable {
@@ -84,26 +93,18 @@ void SystemAudioTap::stop() {
 SystemAudioTap::Status SystemAudioTap::build() {
     const std::uint64_t generation = ++generation_;
     std::weak_ptr<SystemAudioTap> weak = weak_from_this();
+    const auto rebuildOnQueue = [weak, generation](Rebuild kind) {
+        if (auto self = weak.lock()) {
+            self->queue_->async([weak, generation, kind] {
+                if (auto tap = weak.lock()) {
+                    tap->rebuildAfterChange(generation, kind);
+                }
+            });
+        }
+    };
     auto device = pulse::PulseAudioTap::connect(
-        kClientName, getpid(),
-        [weak, generation] {
-            if (auto self = weak.lock()) {
-                self->queue_->async([weak, generation] {
-                    if (auto tap = weak.lock()) {
-                        tap->rebuildAfterChange(generation);
-                    }
-                });
-            }
-        },
-        [weak, generation](int) {
-            if (auto self = weak.lock()) {
-                self->queue_->async([weak, generation] {
-                    if (auto tap = weak.lock()) {
-                        tap->rebuildAfterChange(generation);
-                    }
-                });
-            }
-        });
+        kClientName, getpid(), [rebuildOnQueue] { rebuildOnQueue(Rebuild::followOutput); },
+        [rebuildOnQueue](int) { rebuildOnQueue(Rebuild::reconnect); });
     if (!device) {
         return static_cast<Status>(device.error().code);
     }
@@ -149,39 +150,57 @@ bool SystemAudioTap::rebuildWanted() const {
     return listening_ && running_ && !stopRequested_ && !watch_.stopped();
 }
 
-void SystemAudioTap::rebuildAfterChange(std::uint64_t generation) {
+void SystemAudioTap::rebuildAfterChange(std::uint64_t generation, Rebuild kind) {
     if (generation != generation_ || !rebuildWanted()) {
         return;
     }
-    tryRebuild(dispatch::now() + kRebuildGrace);
+    tryRebuild(dispatch::now() + kRebuildGrace, kind);
 }
 
+SystemAudioTap::Status SystemAudioTap::followDefaultOutput() {
+    auto output = device_->defaultOutput();
+    if (!output) {
+        return static_cast<Status>(output.error().code);
+    }
+    auto followed = device_->follow(output.value());
+    return followed ? 0 : static_cast<Status>(followed.error().code);
+}
+
+// A change of output keeps the connection and the recordings and only moves what paces the mix,
+// so the meeting audio queued and playing meanwhile is kept; a lost connection is built anew.
 // An attempt that reached the server but found no usable output is tried again from a timer on
 // the tap's queue, so nothing waits meanwhile; a newer change or stop() makes it moot. A server
 // that cannot be reached is reported at once.
-void SystemAudioTap::tryRebuild(dispatch::TimePoint giveUpAt) {
+void SystemAudioTap::tryRebuild(dispatch::TimePoint giveUpAt, Rebuild kind) {
     retry_.reset();
-    teardown();
-    const Status status = build();
+    const bool inPlace = kind == Rebuild::followOutput && device_;
+    if (!inPlace) {
+        teardown();
+    }
+    const Status status = inPlace ? followDefaultOutput() : build();
     if (status == 0) {
         return;
     }
     const bool reachedServer = device_ != nullptr;
-    teardown();
+    if (!inPlace) {
+        teardown();
+    }
     if (stopRequested_) {
         return;
     }
     if (reachedServer && dispatch::now() < giveUpAt) {
         std::weak_ptr<SystemAudioTap> weak = weak_from_this();
         const std::uint64_t attempt = generation_;
-        retry_ = dispatch::Timer::oneShot(queue_, kRebuildRetryInterval, [weak, attempt, giveUpAt] {
-            auto self = weak.lock();
-            if (self && attempt == self->generation_ && self->rebuildWanted()) {
-                self->tryRebuild(giveUpAt);
-            }
-        });
+        retry_ = dispatch::Timer::oneShot(
+            queue_, kRebuildRetryInterval, [weak, attempt, giveUpAt, kind] {
+                auto self = weak.lock();
+                if (self && attempt == self->generation_ && self->rebuildWanted()) {
+                    self->tryRebuild(giveUpAt, kind);
+                }
+            });
         return;
     }
+    teardown();
     running_ = false;
     deliverOnMain([status](SystemAudioTap& tap) {
         if (tap.onLost) {

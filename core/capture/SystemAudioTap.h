@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/capture/CallbackHolder.h"
 #include "core/capture/SilenceWatch.h"
@@ -38,7 +39,8 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     static constexpr double kSilenceBatchSeconds = 0.02;
     ~SystemAudioTap();
 
-    // The mono format, told at every build.
+    // The mono format, told at every build: at the start and after the server connection is
+    // made again. A change of default output keeps the format (the server converts).
     std::function<void(const audio::AudioFormat&)> onFormat;
     // Each mono buffer, on the capture thread; may be replaced while the tap runs. Exact
     // silence may come in batches of kSilenceBatchSeconds (plus at most one block).
@@ -56,6 +58,11 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     static constexpr std::chrono::milliseconds kRebuildGrace{1000};
     static constexpr std::chrono::milliseconds kRebuildRetryInterval{50};
 
+    // Whether a non-zero status says the sound server stopped (or cannot be reached).
+    static bool soundServerStopped(Status status);
+    // The cause a non-zero status names, in words ("there is no default output device").
+    static std::string statusCause(Status status);
+
     // Builds the capture and calls `completion` with the status on the main queue.
     void start(Completion completion);
     // Tears the capture down. The callbacks stay set; from the call on, no rebuild starts and
@@ -68,8 +75,10 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     explicit SystemAudioTap(SilenceWatch::Clock clock);
     Status build();
     void teardown();
-    void rebuildAfterChange(std::uint64_t generation);
-    void tryRebuild(dispatch::TimePoint giveUpAt);
+    enum class Rebuild { followOutput, reconnect };
+    void rebuildAfterChange(std::uint64_t generation, Rebuild kind);
+    void tryRebuild(dispatch::TimePoint giveUpAt, Rebuild kind);
+    Status followDefaultOutput();
     bool rebuildWanted() const;
     void ioCycle(const float* samples, std::uint32_t frames, const audio::AudioFormat& tapFormat,
                  const audio::AudioFormat& monoFormat);

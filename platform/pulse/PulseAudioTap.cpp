@@ -35,6 +35,7 @@ struct PulseAudioTap::State {
     IOBlock block;
     std::optional<MonitorMixer> mixer;
     std::unique_ptr<PulseRecordStream> clock;
+    std::uint64_t clockGeneration = 0;  // of the clock that paces; others' cycles are ignored
     std::map<std::uint32_t, Input> inputs;
     std::map<std::uint32_t, std::string> monitors;  // sink index -> its monitor source
     std::vector<float> scratch;
@@ -123,6 +124,30 @@ struct PulseAudioTap::State {
         block(scratch.data(), static_cast<std::uint32_t>(frames));
     }
 
+    // A record stream on `monitor` that paces the mix once `generation` is the clock's.
+    Result<std::unique_ptr<PulseRecordStream>> openClock(const std::string& monitor,
+                                                         std::uint64_t generation) {
+        PulseRecordStream::Options options;
+        options.name = kStreamName;
+        options.device = monitor;
+        options.rate = output.sampleRate;
+        options.channels = kChannels;
+        options.fragmentFrames = quiet ? quietFragmentFrames() : fragmentFrames();
+        options.dontMove = true;
+        return PulseRecordStream::open(
+            *context, options,
+            [this, generation](const float* samples, std::size_t frames) {
+                if (generation == clockGeneration) {
+                    onClockCycle(samples, frames);
+                }
+            },
+            [this, generation](int) {
+                if (generation == clockGeneration) {
+                    reportChange();
+                }
+            });
+    }
+
     void removeInput(std::uint32_t index) {
         inputs.erase(index);
         mixer->remove(index);
@@ -148,7 +173,10 @@ struct PulseAudioTap::State {
         // A new stream is likely to bring sound: hear it at once.
         silentFrames = 0;
         setQuiet(false);
-        mixer->add(index);
+        // A stream recorded again after a move goes on after what it queued before.
+        if (!mixer->contains(index)) {
+            mixer->add(index);
+        }
         auto stream = PulseRecordStream::open(
             *context, options,
             [this, index](const float* samples, std::size_t frames) {
@@ -175,7 +203,8 @@ struct PulseAudioTap::State {
         }
         auto [found, inserted] = inputs.try_emplace(info.index);
         Input& input = found->second;
-        if (!inserted && input.sink == info.sink && (input.stream || !monitors.count(info.sink))) {
+        const bool recording = input.stream && !input.ended;
+        if (!inserted && input.sink == info.sink && (recording || !monitors.count(info.sink))) {
             return;  // already recorded there, or waiting for that output's monitor
         }
         input.sink = info.sink;
@@ -183,6 +212,7 @@ struct PulseAudioTap::State {
     }
 
     // The server ends a playback stream's recording when the stream moves: look it up again.
+    // What the recording queued stays in the mix, and its next recording goes on after it.
     void onInputEnded(std::uint32_t index) {
         auto found = inputs.find(index);
         if (found == inputs.end()) {
@@ -190,7 +220,6 @@ struct PulseAudioTap::State {
         }
         // The stream object is still running this callback: keep it until the next look-up.
         found->second.ended = true;
-        mixer->remove(index);
         track(pa_context_get_sink_input_info(context->raw(), index, &onSinkInputInfo, this));
     }
 
@@ -347,17 +376,7 @@ Status PulseAudioTap::start(const OutputDevice& output, IOBlock block) {
     }
     {
         PulseContext::Guard guard(*s.context);
-        PulseRecordStream::Options options;
-        options.name = kStreamName;
-        options.device = output.monitorSourceName;
-        options.rate = output.sampleRate;
-        options.channels = kChannels;
-        options.fragmentFrames = s.fragmentFrames();
-        options.dontMove = true;
-        auto clock = PulseRecordStream::open(
-            *s.context, options,
-            [&s](const float* samples, std::size_t frames) { s.onClockCycle(samples, frames); },
-            [&s](int) { s.reportChange(); });
+        auto clock = s.openClock(output.monitorSourceName, ++s.clockGeneration);
         if (!clock) {
             return clock.error();
         }
@@ -374,6 +393,37 @@ Status PulseAudioTap::start(const OutputDevice& output, IOBlock block) {
     for (const SinkInputInfo& input : playing.value()) {
         s.consider(input);
     }
+    return success();
+}
+
+Status PulseAudioTap::follow(const OutputDevice& output) {
+    State& s = *state_;
+    std::unique_ptr<PulseRecordStream> clock;
+    std::uint64_t generation = 0;
+    {
+        PulseContext::Guard guard(*s.context);
+        generation = s.clockGeneration + 1;
+        auto opened = s.openClock(output.monitorSourceName, generation);
+        if (!opened) {
+            return opened.error();
+        }
+        clock = std::move(opened).value();
+    }
+    Status ready = clock->waitReady();
+    PulseContext::Guard guard(*s.context);
+    if (!ready) {
+        clock.reset();
+        return ready;
+    }
+    s.clock = std::move(clock);
+    s.clockGeneration = generation;
+    // The mix may have gone quiet or heard sound again while the new clock started.
+    s.clock->setFragmentFrames(s.quiet ? s.quietFragmentFrames() : s.fragmentFrames());
+    s.output.sinkName = output.sinkName;
+    s.output.monitorSourceName = output.monitorSourceName;
+    s.changeReported = false;
+    // A change made while the new clock started went unreported: compare once more.
+    s.track(pa_context_get_server_info(s.context->raw(), &State::onServerInfo, &s));
     return success();
 }
 

@@ -2,8 +2,8 @@
 // The system-audio tap device: everything the computer plays except one process's own streams,
 // as one interleaved stereo float mix. It records each playback stream of every other process
 // (following streams that appear, vanish or move between outputs), paces the mix by a stream on
-// the default output's monitor, and tells its owner when the default output changes or the sound
-// server goes away.
+// the default output's monitor, and tells its owner when the default output changes (the owner
+// then has the tap follow the new one) or the sound server goes away.
 //
 // Create, start, query and destroy it on its owner's serial queue, never on the main thread's
 // hot path: each call waits (bounded) for the server. The IO block and the handlers run on the
@@ -37,9 +37,9 @@ class PulseAudioTap {
     using LostHandler = std::function<void(int status)>;
 
     // Connects to the sound server. `excludedProcess`'s streams are never recorded. The handlers
-    // are called at most once each: a change of the default output (or the end of the stream that
-    // paces the mix), and the loss of the server connection. The caller owns the result; a
-    // failure carries the server's error code.
+    // are called at most once each (the first until follow() succeeds): a change of the default
+    // output (or the end of the stream that paces the mix), and the loss of the server
+    // connection. The caller owns the result; a failure carries the server's error code.
     static Result<std::unique_ptr<PulseAudioTap>> connect(const std::string& clientName,
                                                           pid_t excludedProcess,
                                                           ChangeHandler onDefaultOutputChanged,
@@ -54,6 +54,11 @@ class PulseAudioTap {
     // Starts recording at `output`'s rate and calling `block` once per cycle of its monitor.
     // Precondition: called once.
     Status start(const OutputDevice& output, IOBlock block);
+    // Paces the mix by `output`'s monitor from now on, at the rate given to start(). The
+    // recordings of the playback streams and what they queued go on, so nothing is lost; the
+    // previous output paces until the new one records. Re-arms the change handler. Precondition:
+    // start() succeeded.
+    Status follow(const OutputDevice& output);
     // True when a stream of another process is playing (not paused) on any output.
     bool othersOutputting();
     // The fragment size, in frames, the server granted the stream that paces the mix: larger

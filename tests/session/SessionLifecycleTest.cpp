@@ -256,7 +256,8 @@ TEST_F(SessionLifecycleTest, aTapThatFailsToStartShowsItsStatusAndEndsTheAttempt
     tap.complete(-1);
     main->runUntilIdle();
     EXPECT_EQ(controller->statusMessage(),
-              "System audio capture could not start (PulseAudio status -1).");
+              "System audio capture could not start: there is no default output device "
+              "(PulseAudio status -1).");
     EXPECT_TRUE(controller->needsAudioPermissionHint());
     EXPECT_FALSE(controller->isRunning());
     EXPECT_EQ(telemetry->propsOf(Name::permAudioTapResult).at(0).at("status"), text("os_error"));
@@ -388,13 +389,49 @@ TEST_F(SessionLifecycleTest, stopReleasesEverythingOfTheRun) {
 
 TEST_F(SessionLifecycleTest, lostOutputEndsTheRunWithItsStatus) {
     FakeTap& tap = startRunning();
-    tap.status.onLost(-10851);
+    tap.status.onLost(-1);
     main->runUntilIdle();
     EXPECT_EQ(controller->statusMessage(),
-              "Audio output changed (PulseAudio status -10851). Click Start to reconnect.");
+              "Audio output changed and capture could not follow it: there is no default output "
+              "device (PulseAudio status -1). Click Start to reconnect.");
     EXPECT_FALSE(controller->isRunning());
     EXPECT_EQ(telemetry->propsOf(Name::sessionEnd).size(), 1u);
     EXPECT_EQ(tap.stopCount, 1);
+}
+
+// Regression: a sound server that died mid-session was reported as a change of output with a
+// bare status number ("Audio output changed (PulseAudio status 6)").
+TEST(SessionStatusTexts, aCaptureStatusNamesItsCause) {
+    struct Case {
+        std::int32_t status;
+        const char* lost;
+        const char* startFailed;
+    };
+    const Case cases[] = {
+        {6, "The sound server stopped (PulseAudio status 6). Click Start to reconnect.",
+         "System audio capture could not start: the sound server is not running (PulseAudio "
+         "status 6)."},
+        {11, "The sound server stopped (PulseAudio status 11). Click Start to reconnect.",
+         "System audio capture could not start: the sound server stopped (PulseAudio status "
+         "11)."},
+        {8,
+         "Audio output changed and capture could not follow it: the sound server did not answer "
+         "in time (PulseAudio status 8). Click Start to reconnect.",
+         "System audio capture could not start: the sound server did not answer in time "
+         "(PulseAudio status 8)."},
+        {5,
+         "Audio output changed and capture could not follow it: no such entity (PulseAudio "
+         "status 5). Click Start to reconnect.",
+         "System audio capture could not start: no such entity (PulseAudio status 5)."},
+        {-10851,
+         "Audio output changed and capture could not follow it: an unknown error (PulseAudio "
+         "status -10851). Click Start to reconnect.",
+         "System audio capture could not start: an unknown error (PulseAudio status -10851)."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SessionController::outputLostText(c.status), c.lost);
+        EXPECT_EQ(SessionController::tapStartFailedText(c.status), c.startFailed);
+    }
 }
 
 TEST_F(SessionLifecycleTest, silentCaptureHintAndRecovery) {
@@ -573,10 +610,10 @@ TEST_F(SessionLifecycleTest, aLostSoundServerStaysReadableWithoutAnAPIKey) {
                           TranslationConfig::WireFormat::openAICompatible});
     FakeTap& tap = startRunning();
     EXPECT_EQ(controller->statusMessage(), SessionController::kAPIKeyHintText);
-    tap.status.onLost(3);
+    tap.status.onLost(6);
     main->runUntilIdle();
     const std::string lost =
-        "Audio output changed (PulseAudio status 3). Click Start to reconnect.";
+        "The sound server stopped (PulseAudio status 6). Click Start to reconnect.";
     EXPECT_EQ(controller->statusMessage(), lost);
     EXPECT_FALSE(controller->isRunning());
 

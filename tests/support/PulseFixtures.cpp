@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -108,6 +109,53 @@ Signal constantSignal(float left, float right) {
 }
 
 namespace {
+// Never zero, so that silence stands apart from the signal.
+constexpr float kCountingFloor = 0.05f;
+constexpr float kCountingSpan = 0.9f;
+}  // namespace
+
+Signal countingSignal() {
+    return [](float* stereo, std::size_t frames, std::size_t offset) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            const auto step = static_cast<float>((offset + i) % kCountingPeriod);
+            stereo[2 * i] = stereo[2 * i + 1] =
+                kCountingFloor + kCountingSpan * step / static_cast<float>(kCountingPeriod);
+        }
+    };
+}
+
+CountingGaps countingGaps(const std::vector<float>& mono) {
+    CountingGaps gaps;
+    std::optional<long> last;
+    std::size_t zeros = 0;  // since the last sample of the signal
+    for (float v : mono) {
+        if (v == 0.0f) {
+            zeros += last ? 1 : 0;
+            continue;
+        }
+        // Zeros after the last sample of the signal are where the recording ended, not a gap.
+        gaps.insertedZeros += std::exchange(zeros, 0);
+        const long period = static_cast<long>(kCountingPeriod);
+        const long step = std::lround((v - kCountingFloor) / kCountingSpan * period);
+        ++gaps.counted;
+        if (last) {
+            // The frames from the last one to this, folded into (-period / 2, period / 2].
+            long advance = ((step - *last) % period + period) % period;
+            if (advance > period / 2) {
+                advance -= period;
+            }
+            if (advance > 1) {
+                gaps.missing += static_cast<std::size_t>(advance - 1);
+            } else if (advance < 1) {
+                gaps.repeated += static_cast<std::size_t>(1 - advance);
+            }
+        }
+        last = step;
+    }
+    return gaps;
+}
+
+namespace {
 // Starts `args` with its standard input (`input` true) or output connected to a pipe; returns
 // the child and our end of the pipe.
 std::pair<pid_t, int> spawnWithPipe(std::vector<std::string> args, bool input) {
@@ -197,11 +245,20 @@ void DefaultNullSink::restoreDefault() {
 ForeignPlayer::ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate) {
     // A write after pacat ended must fail, not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
-    std::tie(pid_, pipe_) =
-        spawnWithPipe({"pacat", "--playback", "--raw", "--format=float32le", "--channels=2",
-                       "--rate=" + std::to_string(rate), "--device=" + sink, "--latency-msec=20",
-                       "--client-name=foreign"},
-                      true);
+    // At full volume, so the samples reach the sink unchanged.
+    std::vector<std::string> args{"pacat",
+                                  "--playback",
+                                  "--raw",
+                                  "--format=float32le",
+                                  "--channels=2",
+                                  "--rate=" + std::to_string(rate),
+                                  "--volume=65536",
+                                  "--latency-msec=20",
+                                  "--client-name=foreign"};
+    if (!sink.empty()) {
+        args.push_back("--device=" + sink);
+    }
+    std::tie(pid_, pipe_) = spawnWithPipe(std::move(args), true);
     writer_ = std::thread([this, signal = std::move(signal)] {
         std::vector<float> block(2 * 480);
         std::size_t offset = 0;
@@ -343,6 +400,10 @@ void PrivatePulseServer::apply() {
     }
     setenv("PULSE_SERVER", address_.c_str(), 1);
     applied_ = true;
+}
+
+void PrivatePulseServer::applyForGood() {
+    setenv("PULSE_SERVER", address_.c_str(), 1);
 }
 
 void PrivatePulseServer::kill() {

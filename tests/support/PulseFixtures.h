@@ -69,6 +69,21 @@ class NullSink {
 using Signal = std::function<void(float* stereo, std::size_t frames, std::size_t offset)>;
 Signal sineSignal(double frequency, float amplitude, std::uint32_t rate);
 Signal constantSignal(float left, float right);
+// A rising ramp on both channels whose every sample tells its frame number (modulo one period),
+// so that a recording of it shows each frame lost or repeated.
+inline constexpr std::size_t kCountingPeriod = 48000;
+Signal countingSignal();
+
+// How a recording of countingSignal() departs from the signal after its first sound: frames of
+// the signal that are missing, frames heard twice, and zeros put in between (sound that arrived
+// late, not lost).
+struct CountingGaps {
+    std::size_t missing = 0;
+    std::size_t repeated = 0;
+    std::size_t insertedZeros = 0;
+    std::size_t counted = 0;  // samples of the signal found
+};
+CountingGaps countingGaps(const std::vector<float>& mono);
 
 // Keeps a null sink rendering at a low latency by recording its monitor from a child process
 // (parec). An idle null sink sleeps for its longest latency, up to seconds, before it notices
@@ -108,7 +123,8 @@ class DefaultNullSink {
     bool ok_ = false;
 };
 
-// Plays `signal` through pacat, a child process, into `sink` until destroyed.
+// Plays `signal` through pacat, a child process, into `sink` until destroyed; an empty `sink`
+// plays to the default output and follows it when it changes.
 class ForeignPlayer {
   public:
     ForeignPlayer(const std::string& sink, Signal signal, std::uint32_t rate = 48000);
@@ -155,6 +171,10 @@ class PrivatePulseServer {
     // pactl against this server.
     std::string pactl(const std::string& args) const;
     void apply();
+    // The same for the rest of the process: the destructor leaves the environment alone, since a
+    // library's thread (a sound-server connection that outlives the test) may be reading it. For
+    // a test's own child process.
+    void applyForGood();
     // Ends the server at once, as a crash would.
     void kill();
     // Freezes the server (SIGSTOP): its socket still accepts, nothing answers.

@@ -229,7 +229,7 @@ TEST_F(SystemAudioTapTest, silentForeignStreamGivesOneHintThenOneRecovery) {
     EXPECT_EQ(recoveries, 1);
 }
 
-TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
+TEST_F(SystemAudioTapTest, defaultOutputChangeOfRateKeepsTheFormatAndKeepsCapturing) {
     testing::NullSink other("tap_other", 44100);
     ASSERT_TRUE(other.ok());
     testing::SinkWaker awake(other.name());
@@ -239,21 +239,71 @@ TEST_F(SystemAudioTapTest, defaultOutputChangeRebuildsAndKeepsCapturing) {
     ASSERT_TRUE(captureMore(4800));
 
     ASSERT_TRUE(testing::setDefaultDevice("sink", other.name()));
-    ASSERT_TRUE(main_->runUntil([&] {
-        std::lock_guard lock(captured_.mutex);
-        return captured_.formats.size() == 2;
-    }));
-    {
-        std::lock_guard lock(captured_.mutex);
-        EXPECT_EQ(captured_.formats[1], audio::AudioFormat::make(44100, 1, false).value());
-    }
+    ASSERT_TRUE(captureMore(4800));
     captured_.clear();
     testing::ForeignPlayer tone(other.name(), testing::sineSignal(440, 0.5f, 44100), 44100);
-    EXPECT_TRUE(main_->runUntil([&] { return soundFromFirst(4410).size() == 4410; }, 10s));
+    EXPECT_TRUE(main_->runUntil([&] { return soundFromFirst(4800).size() == 4800; }, 10s));
+    {
+        std::lock_guard lock(captured_.mutex);
+        ASSERT_EQ(captured_.formats.size(), 1u);  // the server converts the new output's rate
+        EXPECT_EQ(captured_.formats[0], audio::AudioFormat::make(48000, 1, false).value());
+    }
     EXPECT_TRUE(tap->isRunningForTesting());
     EXPECT_FALSE(lost_.has_value());
-    EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock and the tone's stream
+    EXPECT_TRUE(waitForOurStreams(2));  // the new output's clock alone, and the tone's stream
     // Before `other` goes: its removal would change the default output under a running tap.
+    stopTap();
+}
+
+// Whether process `pid` has a playback stream on the sink named `sink`.
+bool playsOn(pid_t pid, const std::string& sink) {
+    std::optional<long> index;
+    for (const auto& info : testing::pactlList("sinks")) {
+        if (info.value("name", "") == sink) {
+            index = info.value("index", -1L);
+        }
+    }
+    for (const auto& input : testing::pactlList("sink-inputs")) {
+        const auto& props = input.value("properties", nlohmann::json::object());
+        if (props.value("application.process.id", "") == std::to_string(pid) &&
+            input.value("sink", -2L) == index) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Regression: a change of default output tore the whole capture down and built it again, so the
+// meeting audio queued in the tap and played while it reconnected (20 to 70 ms) was lost.
+TEST_F(SystemAudioTapTest, aChangeOfDefaultOutputLosesAtMostOneFragmentOfTheMeeting) {
+    testing::NullSink other("tap_next");
+    ASSERT_TRUE(other.ok());
+    testing::SinkWaker awake(other.name());
+    ASSERT_TRUE(awake.waitFlowing());
+    auto tap = makeTap();
+    ASSERT_EQ(start(*tap), 0);
+    // Played to the default output, as a meeting program does: it follows the change.
+    testing::ForeignPlayer meeting("", testing::countingSignal());
+    ASSERT_TRUE(main_->runUntil([&] { return soundFromFirst(9600).size() == 9600; }, 10s));
+
+    ASSERT_TRUE(testing::setDefaultDevice("sink", other.name()));
+    ASSERT_TRUE(captureMore(48000 / 2));
+    EXPECT_TRUE(playsOn(meeting.pid(), other.name()));
+    std::vector<float> heard;
+    {
+        std::lock_guard lock(captured_.mutex);
+        heard.assign(captured_.samples.begin() + static_cast<long>(*captured_.firstSound),
+                     captured_.samples.end());
+    }
+    const testing::CountingGaps gaps = testing::countingGaps(heard);
+    ASSERT_GT(gaps.counted, heard.size() / 2);
+    // At most one fragment of the tap (20 ms) lost, or heard twice. Waiting for the moved
+    // stream's next recording puts some silence in between (about a fragment; more on a busy
+    // machine), which delays the meeting but loses none of it.
+    EXPECT_LE(gaps.missing, 960u);
+    EXPECT_LE(gaps.repeated, 960u);
+    EXPECT_LE(gaps.insertedZeros, 4 * 960u);
+    EXPECT_FALSE(lost_.has_value());
     stopTap();
 }
 
@@ -267,14 +317,14 @@ TEST_F(SystemAudioTapTest, removingTheDefaultOutputMovesTheTapToTheNextOne) {
     ASSERT_EQ(start(*tap), 0);
     ASSERT_TRUE(captureMore(4410));
 
+    // Its clock ends with it: buffers arrive again once the tap follows the next output.
     headphones.reset();
+    const std::size_t target = captured_.size() + 4800;
     ASSERT_TRUE(main_->runUntil([&] {
         main_->advance(SystemAudioTap::kRebuildRetryInterval);
-        std::lock_guard lock(captured_.mutex);
-        return captured_.formats.size() == 2 || lost_.has_value();
+        return captured_.size() >= target || lost_.has_value();
     }));
     EXPECT_FALSE(lost_.has_value());
-    ASSERT_TRUE(captureMore(4800));
     EXPECT_TRUE(tap->isRunningForTesting());
     stopTap();
 }
@@ -294,7 +344,7 @@ TEST_F(SystemAudioTapTest, serverWithoutOutputGivesMinusOneAndALostServerIsRepor
     ASSERT_TRUE(captureMore(4800));
     server.kill();
     ASSERT_TRUE(main_->runUntil([&] { return lost_.has_value(); }));
-    EXPECT_NE(*lost_, 0);
+    EXPECT_TRUE(SystemAudioTap::soundServerStopped(*lost_)) << "status " << *lost_;
     EXPECT_FALSE(tap->isRunningForTesting());
     tap_.reset();
 }
@@ -321,16 +371,11 @@ TEST_F(SystemAudioTapTest, aRebuildWaitsOutAMissingDefaultOutputForABoundedTime)
 
     // An output appears within the grace: the tap follows it and goes on capturing.
     ASSERT_FALSE(server.pactl("load-module module-null-sink sink_name=second rate=44100").empty());
+    const std::size_t target = captured_.size() + 4800;
     ASSERT_TRUE(main_->runUntil([&] {
         main_->advance(SystemAudioTap::kRebuildRetryInterval);
-        std::lock_guard lock(captured_.mutex);
-        return captured_.formats.size() == 2;
+        return captured_.size() >= target;
     }));
-    {
-        std::lock_guard lock(captured_.mutex);
-        EXPECT_EQ(captured_.formats[1], audio::AudioFormat::make(44100, 1, false).value());
-    }
-    ASSERT_TRUE(captureMore(4410));
     EXPECT_FALSE(lost_.has_value());
     EXPECT_TRUE(tap->isRunningForTesting());
 

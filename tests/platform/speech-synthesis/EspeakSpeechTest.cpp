@@ -51,7 +51,9 @@ TEST(EspeakSpeech, catalogueMarksThePreferredVoiceOfEachOfferedLanguage) {
 }
 
 TEST(EspeakSpeech, withoutSoundServerSpeechIsSilentNoOpButVoicesStillList) {
-    // A fresh process, since the engine starts once per process.
+    // A fresh process, since the engine starts once per process: a forked child would inherit
+    // the engine another test of this process started.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("PULSE_SERVER", "unix:/nonexistent/orvane-no-server", 1);
@@ -71,7 +73,8 @@ bool callsReturnPromptlyWithTheServerFrozen() {
         return false;
     }
     server.pactl("load-module module-null-sink sink_name=frozen");
-    server.apply();
+    // The engine's connection outlives this function, so the environment is never set back.
+    server.applyForGood();
     // A hang must end the process without leaving a frozen server behind.
     std::thread([&server] {
         std::this_thread::sleep_for(std::chrono::seconds(10));
