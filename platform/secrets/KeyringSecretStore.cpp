@@ -115,14 +115,25 @@ static void orvane_keyring_service_class_init(OrvaneKeyringServiceClass* klass) 
     SECRET_SERVICE_CLASS(klass)->prompt_async = &orvane_keyring_service_prompt_async;
 }
 
+constexpr int kCleanupRounds = 64;
+
 struct KeyringSecretStore::Connection {
     std::string schemaName;
     SecretSchema schema{};
     SecretService* service = nullptr;
+    // Every call of this connection runs on this context: GIO hands the clean-up of the
+    // service's signal subscriptions to the context they were made on, so it must be one that
+    // is run again once the service is gone.
+    GMainContext* context = g_main_context_new();
     ~Connection() {
         if (service != nullptr) {
             g_object_unref(service);
         }
+        // What is ready now, and no more: a call abandoned to a silent bus may keep sources.
+        for (int round = 0; round < kCleanupRounds && g_main_context_pending(context); ++round) {
+            g_main_context_iteration(context, FALSE);
+        }
+        g_main_context_unref(context);
     }
 };
 
@@ -179,16 +190,16 @@ Error timeoutError(const char* what) {
         std::string("The desktop keyring could not ") + what + ": it did not answer in time."};
 }
 
-// One asynchronous libsecret call, run on a main context of its own on the calling thread
+// One asynchronous libsecret call, run on the connection's main context on the calling thread
 // until it completes, or until it has gone `limit` without an answer while no prompt of its
 // waits for the person. At the limit the call is cancelled; one that does not come back from
 // the cancel soon after is left behind, and its small state is freed by its callback should
 // that ever run.
 class BoundedCall {
   public:
-    BoundedCall(std::chrono::milliseconds limit, KeyringSecretStore* owner)
+    BoundedCall(std::chrono::milliseconds limit, KeyringSecretStore* owner, GMainContext* context)
         : pending_(new Pending),
-          context_(g_main_context_new()),
+          context_(g_main_context_ref(context)),
           state_(std::make_shared<CallState>()),
           limit_(limit) {
         state_->owner = owner;
@@ -289,9 +300,9 @@ class BoundedCall {
 
 // Begins one call with `start`, waits for it and reads it with `finish`.
 template <typename Start, typename Finish>
-auto runBounded(KeyringSecretStore* owner, const char* what, Start start, Finish finish)
-    -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
-    BoundedCall call(KeyringSecretStore::kCallTimeout, owner);
+auto runBounded(KeyringSecretStore* owner, GMainContext* context, const char* what, Start start,
+                Finish finish) -> decltype(finish(static_cast<GAsyncResult*>(nullptr))) {
+    BoundedCall call(KeyringSecretStore::kCallTimeout, owner, context);
     start(call.cancellable(), call.data());
     GAsyncResult* result = call.wait();
     if (result == nullptr) {
@@ -331,7 +342,7 @@ std::shared_ptr<KeyringSecretStore> KeyringSecretStore::connect(std::string sche
     connection->schema.attributes[0] = {kAccountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
     connection->schema.attributes[1] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
     auto opened = runBounded(
-        nullptr, "be reached",
+        nullptr, connection->context, "be reached",
         [](GCancellable* cancellable, gpointer data) {
             secret_service_open(orvane_keyring_service_get_type(), nullptr,
                                 SECRET_SERVICE_OPEN_SESSION, cancellable, &BoundedCall::done, data);
@@ -349,6 +360,10 @@ std::shared_ptr<KeyringSecretStore> KeyringSecretStore::connect(std::string sche
         return nullptr;
     }
     connection->service = opened.value();
+    // GIO's shared session-bus connection raises SIGTERM when the bus goes away; a keyring
+    // that vanishes must not end the program.
+    g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(opened.value())),
+                                        FALSE);
     auto store = std::make_shared<KeyringSecretStore>(std::move(connection));
     // A lookup that finds nothing, or that a locked keyring refuses, still proves a Secret
     // Service answers.
@@ -384,7 +399,7 @@ Result<std::optional<std::string>> KeyringSecretStore::lookup(std::string_view a
     const AttributesPtr attributes = accountAttributes(name);
     SecretService* service = connection_->service;
     return runBounded(
-        this, "be read",
+        this, connection_->context, "be read",
         [&](GCancellable* cancellable, gpointer data) {
             secret_service_lookup(service, &connection_->schema, attributes.get(), cancellable,
                                   &BoundedCall::done, data);
@@ -412,7 +427,7 @@ Status KeyringSecretStore::store(std::string_view account, std::string_view labe
                                           static_cast<gssize>(secret.size()), "text/plain"));
     SecretService* service = connection_->service;
     return runBounded(
-        this, "store the secret",
+        this, connection_->context, "store the secret",
         [&](GCancellable* cancellable, gpointer data) {
             secret_service_store(service, &connection_->schema, attributes.get(),
                                  SECRET_COLLECTION_DEFAULT, text.c_str(), value.get(), cancellable,
@@ -434,7 +449,7 @@ Status KeyringSecretStore::remove(std::string_view account) {
     const AttributesPtr attributes = accountAttributes(name);
     SecretService* service = connection_->service;
     return runBounded(
-        this, "remove the secret",
+        this, connection_->context, "remove the secret",
         [&](GCancellable* cancellable, gpointer data) {
             secret_service_clear(service, &connection_->schema, attributes.get(), cancellable,
                                  &BoundedCall::done, data);
