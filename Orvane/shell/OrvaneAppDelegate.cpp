@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include "Orvane/shell/QtSaveDialog.h"
 #include "Orvane/shell/ShellTelemetry.h"
 #include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/WindowPlacement.h"
+#include "Orvane/shell/WindowRestore.h"
 #include "Orvane/shell/WindowSpec.h"
 #include "Orvane/ui/ControllerBridge.h"
 
@@ -65,6 +69,9 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
     }
     settingsWindow_.reset();
     historyWindow_.reset();
+    if (panel_) {
+        panel_->removeEventFilter(this);
+    }
     panel_.reset();
     controller_->onOpenSettings = nullptr;
     controller_->onOpenHistory = nullptr;
@@ -82,6 +89,7 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
 void OrvaneAppDelegate::applicationDidFinishLaunching() {
     hasTray_ = environment_.systemTrayAvailable && environment_.systemTrayAvailable();
     panel_ = environment_.windows.makePanel(controller_, hasTray_);
+    panel_->installEventFilter(this);
     installWindowShortcuts(*panel_);
     showWithoutActivating(*panel_);
     recordAppLaunchTelemetry(*telemetry_, controller_->hasUsableTranslationConfig());
@@ -295,9 +303,72 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
 }
 
 void OrvaneAppDelegate::showWindow(QWidget& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
+    if (!window.isVisible()) {
+        placeClearOfPanel(window);
+    }
+    bringToFront(window);
+}
+
+void OrvaneAppDelegate::placeClearOfPanel(QWidget& window) {
+    if (!panel_ || !panel_->isVisible() || panel_->isMinimized()) {
+        return;
+    }
+    const QScreen* screen = panel_->screen() ? panel_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Before its first showing the window manager's frame is not known yet: room for a title
+    // bar is kept.
+    constexpr int kTitleBarAllowance = 32;
+    QRect frame = window.frameGeometry();
+    const bool frameKnown = frame != window.geometry();
+    if (!frameKnown) {
+        frame.setTop(frame.top() - kTitleBarAllowance);
+    }
+    const int margins = frame.height() - window.height();
+    const QRect placed = placeClearOfBar(frame, panel_->frameGeometry(),
+                                         screen->availableGeometry(),
+                                         window.minimumHeight() + margins);
+    if (placed == frame) {
+        return;
+    }
+    if (placed.height() != frame.height()) {
+        window.resize(window.width(), placed.height() - margins);
+    }
+    window.move(placed.topLeft());
+}
+
+bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (panel_ && watched == panel_.get() && event->type() == QEvent::Close) {
+        event->ignore();
+        panelCloseRequested();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OrvaneAppDelegate::panelCloseRequested() {
+    if (hasTray_) {
+        panel_->hide();
+        rebuildMenu();
+    } else {
+        environment_.terminate();
+    }
+}
+
+void OrvaneAppDelegate::showFromAnotherLaunch() {
+    if (controller_->clickThrough()) {
+        controller_->setClickThrough(false);
+    }
+    for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
+        if (window && (window->isVisible() || window->isMinimized())) {
+            bringToFront(*window);
+        }
+    }
+    if (panel_) {
+        showWithoutActivating(*panel_);
+    }
+    rebuildMenu();
 }
 
 // ---- Exports and quit ----------------------------------------------------------------------

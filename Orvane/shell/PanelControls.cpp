@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "Orvane/shell/WindowRestore.h"
+
 namespace orvane::shell {
 
 namespace {
@@ -27,9 +29,7 @@ void resetX11InputRegion(QWindow& window) {
 
 void showWithoutActivating(QWidget& panel) {
     panel.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (panel.isMinimized()) {
-        panel.showNormal();
-    }
+    restoreToCurrentDesktop(panel);
     panel.show();
     panel.raise();
 }

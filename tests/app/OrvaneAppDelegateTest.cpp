@@ -255,6 +255,9 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_EQ(window->palette().color(QPalette::Window), windowBackgroundColor());
     EXPECT_EQ(controller->selectedSettingsTab(), SettingsTab::privacy);
 
+    // Beside the bar, the offscreen screen (800 × 600) is too low for the whole window, which
+    // would open shorter.
+    panel->hide();
     controller->openHistory("hud_button");
     auto* history = qobject_cast<TranscriptHistoryWindow*>(delegate->historyWindow());
     ASSERT_NE(history, nullptr);
