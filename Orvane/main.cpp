@@ -1,7 +1,7 @@
 // The orvane executable. With "--benchmark" among its arguments it runs the command-line
 // benchmark with no window and exits with its status; otherwise it starts the application.
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -71,9 +71,10 @@ void avoidSilentSessionBus() {
     constexpr auto kLimit = std::chrono::seconds(2);
     const auto address = orvane::system::sessionBusAddress();
     if (address && !orvane::system::sessionBusAnswers(*address, kLimit)) {
-        std::fputs("orvane: the session bus does not answer; this run goes without it (no keyring; "
-                   "the tray icon only where the X11 tray offers one)\n",
-                   stderr);
+        std::fputs(
+            "orvane: the session bus does not answer; this run goes without it (no keyring; "
+            "the tray icon only where the X11 tray offers one)\n",
+            stderr);
         orvane::system::disableSessionBus();
     }
 }
@@ -89,9 +90,10 @@ bool claimRunningCopy(orvane::shell::RunningCopy::Claim& claim, int& status) {
             status = 0;
             return false;
         case RunningCopy::Outcome::noAnswer:
-            std::fputs("Orvane is already running, but the running copy does not answer. Wait a "
-                       "moment and open Orvane again, or end the running copy first.\n",
-                       stderr);
+            std::fputs(
+                "Orvane is already running, but the running copy does not answer. Wait a "
+                "moment and open Orvane again, or end the running copy first.\n",
+                stderr);
             status = 1;
             return false;
         case RunningCopy::Outcome::unavailable:

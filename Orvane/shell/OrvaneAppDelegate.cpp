@@ -326,9 +326,9 @@ void OrvaneAppDelegate::placeClearOfPanel(QWidget& window) {
         frame.setTop(frame.top() - kTitleBarAllowance);
     }
     const int margins = frame.height() - window.height();
-    const QRect placed = placeClearOfBar(frame, panel_->frameGeometry(),
-                                         screen->availableGeometry(),
-                                         window.minimumHeight() + margins);
+    const QRect placed =
+        placeClearOfBar(frame, panel_->frameGeometry(), screen->availableGeometry(),
+                        window.minimumHeight() + margins);
     if (placed == frame) {
         return;
     }

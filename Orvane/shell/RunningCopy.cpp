@@ -26,7 +26,8 @@ constexpr auto kRetryPause = std::chrono::milliseconds(100);
 using Clock = std::chrono::steady_clock;
 
 int remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
@@ -48,7 +49,7 @@ bool askToShow(const std::filesystem::path& socketPath, Clock::time_point deadli
     // caller tries again.
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         ::send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_NOSIGNAL) ==
-                         static_cast<ssize_t>(sizeof kShowRequest - 1)) {
+            static_cast<ssize_t>(sizeof kShowRequest - 1)) {
         std::string reply;
         while (reply.size() < sizeof kShownReply - 1 &&
                ::poll(&watched, 1, remainingMs(deadline)) == 1) {

@@ -7,10 +7,9 @@
 #include "tests/support/TemporaryFolder.h"
 
 using orvane::testing::runShell;
-using orvane::testing::startOrvane;
 using orvane::testing::shellQuoted;
+using orvane::testing::startOrvane;
 using orvane::testing::TemporaryFolder;
-
 
 // Ending the application from outside (the session manager, a terminal) must take the quit path:
 // the meeting audio folder in the temporary folder may not outlive the process.

@@ -15,13 +15,13 @@ TEST(RunningCopy, aSecondLaunchHandsOverToTheRunningCopyAndTheBenchmarkRunsBesid
     const std::string dir = shellQuoted(folder.path());
     const std::string again = orvaneEnvironment(dir) + "QT_QPA_PLATFORM=offscreen timeout 10 " +
                               orvaneExecutable() + " 2>&1";
-    auto run = runShell(
-        startOrvane(dir, "", "timeout 30 ") + awaitRunningCopy(dir) + "began=$(date +%s%N); " +
-        again + "; echo second=$? fast=$(( ($(date +%s%N) - began) < 3000000000 )); " +
-        orvaneEnvironment(dir) + "timeout 10 " + orvaneExecutable() +
-        " --benchmark >/dev/null 2>&1; echo benchmark=$?; "
-        "kill -0 $pid && echo first=running; stat -c %a " +
-        dir + "/orvane; kill -TERM $pid; wait $pid; echo first=$?");
+    auto run = runShell(startOrvane(dir, "", "timeout 30 ") + awaitRunningCopy(dir) +
+                        "began=$(date +%s%N); " + again +
+                        "; echo second=$? fast=$(( ($(date +%s%N) - began) < 3000000000 )); " +
+                        orvaneEnvironment(dir) + "timeout 10 " + orvaneExecutable() +
+                        " --benchmark >/dev/null 2>&1; echo benchmark=$?; "
+                        "kill -0 $pid && echo first=running; stat -c %a " +
+                        dir + "/orvane; kill -TERM $pid; wait $pid; echo first=$?");
     EXPECT_EQ(run.output, "second=0 fast=1\nbenchmark=2\nfirst=running\n700\nfirst=0\n");
 }
 
@@ -31,11 +31,10 @@ TEST(RunningCopy, aCopyThatWasKilledDoesNotBlockTheNextLaunch) {
     TemporaryFolder folder("orvane-killed-copy");
     const std::string dir = shellQuoted(folder.path());
     auto run = runShell(
-        startOrvane(dir) + awaitRunningCopy(dir) +
-        "kill -KILL $pid; wait $pid 2>/dev/null; [ -S " + dir +
-        "/orvane/instance.socket ] && echo left=socket; " + startOrvane(dir, "", "timeout 30 ") +
-        "sleep 1; " + orvaneEnvironment(dir) + "QT_QPA_PLATFORM=offscreen timeout 10 " +
-        orvaneExecutable() +
+        startOrvane(dir) + awaitRunningCopy(dir) + "kill -KILL $pid; wait $pid 2>/dev/null; [ -S " +
+        dir + "/orvane/instance.socket ] && echo left=socket; " +
+        startOrvane(dir, "", "timeout 30 ") + "sleep 1; " + orvaneEnvironment(dir) +
+        "QT_QPA_PLATFORM=offscreen timeout 10 " + orvaneExecutable() +
         " >/dev/null 2>&1; echo second=$?; "
         "kill -0 $pid && echo next=running; kill -TERM $pid; wait $pid; echo next=$?");
     EXPECT_EQ(run.output, "left=socket\nsecond=0\nnext=running\nnext=0\n");
