@@ -35,9 +35,6 @@ int remainingMs(Clock::time_point deadline) {
 bool askToShow(const std::filesystem::path& socketPath, Clock::time_point deadline) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socketPath.native().size() >= sizeof address.sun_path) {
-        return false;
-    }
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
@@ -80,6 +77,9 @@ std::filesystem::path runningCopyFolder() {
 RunningCopy::Claim RunningCopy::claim(const std::filesystem::path& folder,
                                       std::chrono::milliseconds patience) {
     const auto deadline = Clock::now() + patience;
+    if ((folder / kSocketName).native().size() >= sizeof(sockaddr_un::sun_path)) {
+        return {Outcome::unavailable, "the runtime folder's path is too long for a socket", {}};
+    }
     for (;;) {
         auto lock = files::InstanceLock::tryAcquire(folder, kLockName);
         if (!lock) {

@@ -276,7 +276,8 @@ TEST_F(AppDelegate, withoutATrayHideMinimisesTheBarToTheTaskBar) {
     };
     for (const Case& c :
          {Case{true, true, false, "Hide floating bar (reopen from the tray icon's menu)"},
-          Case{false, false, true, "Minimize floating bar (restore it from the task bar)"}}) {
+          Case{false, false, true,
+               "Minimize floating bar (restore it from the task bar, or open Orvane again)"}}) {
         trayAvailable = c.tray;
         shell::ShellEnvironment desktop = environment();
         desktop.windows = applicationWindowFactories();

@@ -23,9 +23,11 @@
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusTray.h"
+#include "tests/app/OrvaneProcess.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/Openbox.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane::testing {
 namespace {
@@ -251,6 +253,23 @@ TEST_F(WmWindows, aClickThroughBarStillTakesItsKeysAndALaterLaunchMakesItUsable)
     EXPECT_TRUE(waitFor([&] { return wmState(*panel) == 1u; }));
     EXPECT_FALSE(controller->clickThrough());
     EXPECT_FALSE(shell::ignoresMouseEvents(*panel));
+}
+
+// Without a tray, a user who had minimised or lost the bar launched the program again and got a
+// second copy. The second launch now brings the running copy's bar back and exits.
+TEST_F(WmWindows, aSecondLaunchBringsBackTheMinimisedBarOfTheRunningCopy) {
+    TemporaryFolder folder("orvane-wm-copies");
+    const std::string dir = shellQuoted(folder.path());
+    const std::string launch = orvaneEnvironment(dir) + "QT_QPA_PLATFORM=xcb timeout 30 " +
+                               orvaneExecutable() + " 2>/dev/null";
+    const std::string state = "xprop -id $id WM_STATE | grep -o 'Normal\\|Iconic'";
+    auto run = runShell(launch + " & pid=$!; " +
+                        "id=$(timeout 6 xdotool search --sync --onlyvisible --pid $pid --name "
+                        "'^Orvane$' | head -1); timeout 5 xdotool windowminimize --sync $id; " +
+                        state + "; " + launch + "; echo second=$?; " + "for i in $(seq 60); do " +
+                        state + " | grep -q Normal && break; sleep 0.05; done; " + state +
+                        "; kill -TERM $pid; wait $pid; echo first=$?");
+    EXPECT_EQ(run.output, "Iconic\nsecond=0\nNormal\nfirst=0\n");
 }
 
 }  // namespace
