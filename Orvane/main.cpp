@@ -66,11 +66,14 @@ bool prepareDisplay(orvane::shell::DisplayChoice choice) {
 
 // A session bus that accepts connections and never answers would hang the toolkit's tray, theme
 // and accessibility code and the keyring, each with no limit: this run then goes without a bus
-// (no keyring, the tray through X11 or none).
+// (no keyring, the tray through X11 or none). With no bus at all, the D-Bus libraries would
+// launch one of their own that outlives the program: it goes without one as well.
 void avoidSilentSessionBus() {
     constexpr auto kLimit = std::chrono::seconds(2);
     const auto address = orvane::system::sessionBusAddress();
-    if (address && !orvane::system::sessionBusAnswers(*address, kLimit)) {
+    if (!address) {
+        orvane::system::disableSessionBus();
+    } else if (!orvane::system::sessionBusAnswers(*address, kLimit)) {
         std::fputs(
             "orvane: the session bus does not answer; this run goes without it (no keyring; "
             "the tray icon only where the X11 tray offers one)\n",

@@ -47,5 +47,31 @@ TEST(X11Start, aSessionBusThatNeverAnswersNeitherHidesTheBarNorHoldsOffSignals) 
     }
 }
 
+// With no session bus at all, the D-Bus library's autolaunch started a bus of its own
+// (dbus-launch and its dbus-daemon) that outlived the program.
+TEST(X11Start, withNoSessionBusTheProgramLaunchesNone) {
+    if (QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "needs an X server (app_tests_x11)";
+    }
+    TemporaryFolder folder("orvane-x11-no-bus");
+    const std::string dir = shellQuoted(folder.path());
+    // What the program started inherits its environment, and with it this run's folder; found,
+    // it is ended too.
+    const std::string leftBehind =
+        "for p in $(pgrep -x dbus-launch) $(pgrep -x dbus-daemon); do "
+        "grep -qzF XDG_RUNTIME_DIR=" +
+        dir +
+        " /proc/$p/environ 2>/dev/null && kill $p && echo left=$p; "
+        "done; ";
+    auto run = runShell("env -u DBUS_SESSION_BUS_ADDRESS " + orvaneEnvironment(dir) +
+                        "QT_QPA_PLATFORM=xcb timeout 20 " + orvaneExecutable() +
+                        " 2>/dev/null & pid=$!; "
+                        "timeout 6 xdotool search --sync --onlyvisible --pid $pid --name "
+                        "'^Orvane$' >/dev/null && echo shown; sleep 0.5; kill -TERM $pid; "
+                        "wait $pid; echo status=$?; " +
+                        leftBehind);
+    EXPECT_EQ(run.output, "shown\nstatus=0\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing
