@@ -83,9 +83,15 @@ void avoidSilentSessionBus() {
 }
 
 // Whether this launch goes on as the one running copy; false when it is to exit with `status`.
-bool claimRunningCopy(orvane::shell::RunningCopy::Claim& claim, int& status) {
+bool claimRunningCopy(const orvane::shell::TerminationSignals& termination,
+                      orvane::shell::RunningCopy::Claim& claim, int& status) {
     using orvane::shell::RunningCopy;
-    claim = RunningCopy::claim(orvane::shell::runningCopyFolder());
+    claim = RunningCopy::claim(orvane::shell::runningCopyFolder(), std::chrono::seconds(5),
+                               [&termination] { return termination.received(); });
+    if (termination.received()) {
+        status = 0;
+        return false;
+    }
     switch (claim.outcome) {
         case RunningCopy::Outcome::first:
             return true;
@@ -126,7 +132,7 @@ int runApplication(int argc, char** argv) {
     }
     // Held until the process ends: a launch during the quit path waits for it, then runs.
     orvane::shell::RunningCopy::Claim copy;
-    if (int status = 0; !claimRunningCopy(copy, status)) {
+    if (int status = 0; !claimRunningCopy(termination, copy, status)) {
         return status;
     }
     avoidSilentSessionBus();

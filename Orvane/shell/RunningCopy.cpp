@@ -75,7 +75,8 @@ std::filesystem::path runningCopyFolder() {
 }
 
 RunningCopy::Claim RunningCopy::claim(const std::filesystem::path& folder,
-                                      std::chrono::milliseconds patience) {
+                                      std::chrono::milliseconds patience,
+                                      const std::function<bool()>& giveUp) {
     const auto deadline = Clock::now() + patience;
     if ((folder / kSocketName).native().size() >= sizeof(sockaddr_un::sun_path)) {
         return {Outcome::unavailable, "the runtime folder's path is too long for a socket", {}};
@@ -91,7 +92,7 @@ RunningCopy::Claim RunningCopy::claim(const std::filesystem::path& folder,
         if (askToShow(folder / kSocketName, deadline)) {
             return {Outcome::shownOther, {}, {}};
         }
-        if (Clock::now() + kRetryPause >= deadline) {
+        if (Clock::now() + kRetryPause >= deadline || (giveUp && giveUp())) {
             return {Outcome::noAnswer, "the running copy did not answer", {}};
         }
         std::this_thread::sleep_for(kRetryPause);

@@ -41,9 +41,11 @@ class RunningCopy final : public QObject {
     };
 
     // Takes the lock, or asks the holder to show itself. While the holder does not answer
-    // (starting, or quitting) the lock is tried again, for at most `patience`.
+    // (starting, or quitting) the lock is tried again, for at most `patience` and while
+    // `giveUp` (when given) says no; giving up is noAnswer.
     static Claim claim(const std::filesystem::path& folder,
-                       std::chrono::milliseconds patience = std::chrono::seconds(5));
+                       std::chrono::milliseconds patience = std::chrono::seconds(5),
+                       const std::function<bool()>& giveUp = {});
 
     // Listens in `folder` for later launches while the caller holds the claim's lock; `show`
     // runs on the main thread for each one.

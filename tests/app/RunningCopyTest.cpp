@@ -40,5 +40,35 @@ TEST(RunningCopy, aCopyThatWasKilledDoesNotBlockTheNextLaunch) {
     EXPECT_EQ(run.output, "left=socket\nsecond=0\nnext=running\nnext=0\n");
 }
 
+// A running copy that holds the lock and does not answer (hung, or stopped): a later launch
+// waits a few seconds for it, says so and exits, and a signal ends that wait at once.
+TEST(RunningCopy, aCopyThatDoesNotAnswerIsWaitedForBriefly) {
+    struct Case {
+        const char* name;
+        std::string meanwhile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"left to wait", "", "status=1 bounded=1 said=1\n"},
+        {"ended by a signal", "sleep 0.5; kill -TERM $pid; ", "status=0 bounded=1 said=0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder("orvane-hung-copy");
+        const std::string dir = shellQuoted(folder.path());
+        auto run =
+            runShell("mkdir -m 700 " + dir + "/orvane; (exec 9>" + dir +
+                     "/orvane/instance.lock; flock 9; exec sleep 15) & holder=$!; sleep 0.2; "
+                     "began=$(date +%s%N); " +
+                     orvaneEnvironment(dir) + "QT_QPA_PLATFORM=offscreen timeout 20 " +
+                     orvaneExecutable() + " 2>" + dir + "/said & pid=$!; " + c.meanwhile +
+                     "wait $pid; status=$?; "
+                     "echo status=$status bounded=$(( ($(date +%s%N) - began) < 8000000000 )) "
+                     "said=$(grep -c 'already running' " +
+                     dir + "/said); kill $holder; wait $holder");
+        EXPECT_EQ(run.output, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace orvane::testing
