@@ -238,7 +238,7 @@ void OrvaneAppDelegate::toggleBarVisibility() {
     if (!panel_) {
         return;
     }
-    if (panel_->isVisible() && !panel_->isMinimized()) {
+    if (isUp(*panel_)) {
         hidePanel();
     } else {
         showWithoutActivating(*panel_);
@@ -251,7 +251,7 @@ void OrvaneAppDelegate::hidePanel() {
         if (hasTray_) {
             panel_->hide();
         } else {
-            panel_->showMinimized();
+            minimize(*panel_);
         }
     }
     rebuildMenu();
@@ -310,7 +310,7 @@ void OrvaneAppDelegate::showWindow(QWidget& window) {
 }
 
 void OrvaneAppDelegate::placeClearOfPanel(QWidget& window) {
-    if (!panel_ || !panel_->isVisible() || panel_->isMinimized()) {
+    if (!panel_ || !isUp(*panel_)) {
         return;
     }
     const QScreen* screen = panel_->screen() ? panel_->screen() : QGuiApplication::primaryScreen();

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QVariant>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace orvane::shell {
 namespace {
 
 constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+// Set on a window that minimize() minimised, until it is brought back.
+constexpr const char* kMinimizedByUs = "orvaneMinimized";
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith("wayland");
+}
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
@@ -66,12 +73,22 @@ void moveToCurrentDesktop(QWidget& window) {
 
 }  // namespace
 
+void minimize(QWidget& window) {
+    window.setProperty(kMinimizedByUs, true);
+    window.showMinimized();
+}
+
+bool isUp(const QWidget& window) {
+    return window.isVisible() && !window.isMinimized() && !window.property(kMinimizedByUs).toBool();
+}
+
 void restoreToCurrentDesktop(QWidget& window) {
+    const bool minimizedByUs = window.property(kMinimizedByUs).toBool();
+    window.setProperty(kMinimizedByUs, QVariant());
+    if (onWayland() && (minimizedByUs || window.isMinimized())) {
+        window.hide();
+    }
     if (window.isMinimized()) {
-        // A Wayland client cannot un-minimise its window; a new surface shows it again.
-        if (QGuiApplication::platformName().startsWith("wayland")) {
-            window.hide();
-        }
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     }
     moveToCurrentDesktop(window);
@@ -79,6 +96,9 @@ void restoreToCurrentDesktop(QWidget& window) {
 
 void bringToFront(QWidget& window) {
     restoreToCurrentDesktop(window);
+    if (onWayland() && window.isVisible()) {
+        window.hide();
+    }
     window.show();
     window.raise();
     window.activateWindow();
