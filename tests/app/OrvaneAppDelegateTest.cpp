@@ -232,12 +232,7 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
 }
 
 TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
-    SessionDependencies services = fakeServices();
-    shell::ShellEnvironment desktop = environment();
-    desktop.windows = applicationWindowFactories();
-    delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
-    controller = delegate->controller();
-    delegate->applicationDidFinishLaunching();
+    launchWithWindows();
     auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
@@ -279,11 +274,7 @@ TEST_F(AppDelegate, withoutATrayHideMinimisesTheBarToTheTaskBar) {
           Case{false, false, true,
                "Minimize floating bar (restore it from the task bar, or open Orvane again)"}}) {
         trayAvailable = c.tray;
-        shell::ShellEnvironment desktop = environment();
-        desktop.windows = applicationWindowFactories();
-        delegate = std::make_unique<OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-        controller = delegate->controller();
-        delegate->applicationDidFinishLaunching();
+        launchWithWindows();
         auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->windowType() == Qt::Tool, c.toolWindow) << c.tray;

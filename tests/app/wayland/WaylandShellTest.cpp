@@ -46,11 +46,7 @@ class WaylandShell : public ShellFixture {
 // launch, and every other route that shows the bar, brings it back on a new surface.
 TEST_F(WaylandShell, aBarHiddenWithoutATrayComesBack) {
     trayAvailable = false;
-    shell::ShellEnvironment desktop = environment();
-    desktop.windows = shell::applicationWindowFactories();
-    delegate = std::make_unique<shell::OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-    controller = delegate->controller();
-    delegate->applicationDidFinishLaunching();
+    launchWithWindows();
     auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
@@ -70,11 +66,7 @@ TEST_F(WaylandShell, aBarHiddenWithoutATrayComesBack) {
 // compositor as showMinimized() does), it stayed so when the gear or its keys opened it.
 TEST_F(WaylandShell, aMinimisedSettingsWindowComesBackWhenOpened) {
     trayAvailable = false;
-    shell::ShellEnvironment desktop = environment();
-    desktop.windows = shell::applicationWindowFactories();
-    delegate = std::make_unique<shell::OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-    controller = delegate->controller();
-    delegate->applicationDidFinishLaunching();
+    launchWithWindows();
     delegate->panel()->hide();
     delegate->openSettings();
     QWidget* settings = delegate->settingsWindow();

@@ -56,11 +56,7 @@ class WmWindows : public ShellFixture {
     // The shell with its real windows, launched normally.
     void launchDesktop(bool tray) {
         trayAvailable = tray;
-        shell::ShellEnvironment desktop = environment();
-        desktop.windows = shell::applicationWindowFactories();
-        delegate = std::make_unique<shell::OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-        controller = delegate->controller();
-        delegate->applicationDidFinishLaunching();
+        launchWithWindows();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->panel()));
     }
 
