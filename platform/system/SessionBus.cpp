@@ -2,12 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "platform/system/BoundedProbe.h"
 
 namespace orvane::system {
 
@@ -15,15 +14,6 @@ namespace {
 
 // Under /dev/null, which is no folder: connecting fails at once with ENOTDIR.
 constexpr const char* kNoBusAddress = "unix:path=/dev/null/orvane-session-bus-not-answering";
-
-struct Probe {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool answered = false;
-    GCancellable* cancellable = g_cancellable_new();
-    ~Probe() { g_object_unref(cancellable); }
-};
 
 }  // namespace
 
@@ -45,37 +35,29 @@ std::optional<std::string> sessionBusAddress() {
 }
 
 bool sessionBusAnswers(const std::string& address, std::chrono::milliseconds limit) {
-    auto probe = std::make_shared<Probe>();
-    // The thread keeps the probe alive: a connect that never returns costs one sleeping thread,
-    // which ends with the process.
-    std::thread([probe, address] {
-        GError* error = nullptr;
-        // Authentication and Hello: a bus answers both before it is usable.
-        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, probe->cancellable, &error);
-        {
-            const std::lock_guard lock(probe->mutex);
-            probe->finished = true;
-            probe->answered = connection != nullptr;
-            probe->changed.notify_all();
-        }
-        if (connection != nullptr) {
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    // Shared with the probe's thread, which may outlive this call.
+    std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), &g_object_unref);
+    return probeWithin(
+        limit,
+        [address, cancellable] {
+            GError* error = nullptr;
+            // Authentication and Hello: a bus answers both before it is usable.
+            GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+                address.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, cancellable.get(), &error);
+            if (error != nullptr) {
+                g_error_free(error);
+            }
+            if (connection == nullptr) {
+                return false;
+            }
+            g_dbus_connection_close(connection, nullptr, nullptr, nullptr);
             g_object_unref(connection);
-        }
-        if (error != nullptr) {
-            g_error_free(error);
-        }
-    }).detach();
-    std::unique_lock lock(probe->mutex);
-    if (!probe->changed.wait_for(lock, limit, [&] { return probe->finished; })) {
-        g_cancellable_cancel(probe->cancellable);
-        return false;
-    }
-    return probe->answered;
+            return true;
+        },
+        [cancellable] { g_cancellable_cancel(cancellable.get()); });
 }
 
 void disableSessionBus() {
