@@ -181,7 +181,7 @@ void OrvaneAppDelegate::rebuildMenu() {
     state.sourceShortCode = controller_->sourceLanguage().shortCode;
     state.targetShortCode = controller_->targetLanguage().shortCode;
     state.isRunning = controller_->isRunning();
-    state.panelVisible = panel_ && panel_->isVisible();
+    state.panelVisible = panel_ && isUp(*panel_);
     state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();
     state.myMicEnabled = controller_->myMicEnabled();
     state.clickThrough = controller_->clickThrough();
@@ -339,10 +339,21 @@ void OrvaneAppDelegate::placeClearOfPanel(QWidget& window) {
 }
 
 bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (panel_ && watched == panel_.get() && event->type() == QEvent::Close) {
-        event->ignore();
-        panelCloseRequested();
-        return true;
+    if (!panel_ || watched != panel_.get()) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::Close:
+            event->ignore();
+            panelCloseRequested();
+            return true;
+        // The window manager minimises and restores the bar without the shell: the status menu's
+        // row follows what the bar is.
+        case QEvent::WindowStateChange:
+            QMetaObject::invokeMethod(this, &OrvaneAppDelegate::rebuildMenu, Qt::QueuedConnection);
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

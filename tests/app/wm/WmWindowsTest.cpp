@@ -211,6 +211,19 @@ TEST_F(WmWindows, closingTheBarFromTheWindowManagerLeavesAWayBackOrQuits) {
     }
 }
 
+// The status menu said "Hide Floating Bar" while the window manager had the bar minimised, and
+// its row then minimised nothing: it follows what the bar is, and brings it back.
+TEST_F(WmWindows, aBarTheWindowManagerMinimisedIsOfferedBackByTheMenu) {
+    launchDesktop(true);
+    QWidget* panel = delegate->panel();
+    iconify(*panel);
+    ASSERT_TRUE(waitFor([&] { return wmState(*panel) == 3u; }));
+    EXPECT_TRUE(waitFor([&] { return delegate->menuRows()[3].title == "Show Floating Bar"; }));
+    delegate->perform(shell::StatusMenuAction::toggleBarVisibility);
+    EXPECT_TRUE(waitFor([&] { return wmState(*panel) == 1u; }));
+    EXPECT_TRUE(waitFor([&] { return delegate->menuRows()[3].title == "Hide Floating Bar"; }));
+}
+
 // The bar stays above every window: at its first place it covered the bottom of the centred
 // History window (Clear Session, the newest lines) and of Settings.
 TEST_F(WmWindows, windowsOpenWhereTheBarDoesNotCoverThem) {
