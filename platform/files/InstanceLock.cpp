@@ -32,6 +32,13 @@ InstanceLock::~InstanceLock() {
 
 Result<InstanceLock> InstanceLock::tryAcquire(const std::filesystem::path& folder,
                                               const std::filesystem::path& name) {
+    // A link in the folder's place (planted where others may write, as in /tmp) would put the
+    // lock, and the socket beside it, wherever it points.
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(folder, ignored)) {
+        return Error{kPosixErrorDomain, ELOOP,
+                     "Could not use " + folder.string() + ": it is a link"};
+    }
     if (Status made = ensurePrivateDirectory(folder); !made) {
         return made.error();
     }
