@@ -2,8 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <algorithm>
@@ -11,12 +9,12 @@
 #include <set>
 
 #include "Orvane/session/SessionController.h"
+#include "Orvane/shell/ClearOfBar.h"
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/QtExportAlert.h"
 #include "Orvane/shell/QtSaveDialog.h"
 #include "Orvane/shell/ShellTelemetry.h"
 #include "Orvane/shell/StatusTray.h"
-#include "Orvane/shell/WindowPlacement.h"
 #include "Orvane/shell/WindowRestore.h"
 #include "Orvane/shell/WindowSpec.h"
 #include "Orvane/ui/ControllerBridge.h"
@@ -287,6 +285,7 @@ void OrvaneAppDelegate::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
         applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
+        keepClearOfFloatingBar(*settingsWindow_);
         installWindowShortcuts(*settingsWindow_);
     }
     showWindow(*settingsWindow_);
@@ -296,6 +295,7 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
     if (!historyWindow_) {
         historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
         applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
+        keepClearOfFloatingBar(*historyWindow_);
         installWindowShortcuts(*historyWindow_);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
@@ -303,39 +303,7 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
 }
 
 void OrvaneAppDelegate::showWindow(QWidget& window) {
-    if (!window.isVisible()) {
-        placeClearOfPanel(window);
-    }
     bringToFront(window);
-}
-
-void OrvaneAppDelegate::placeClearOfPanel(QWidget& window) {
-    if (!panel_ || !isUp(*panel_)) {
-        return;
-    }
-    const QScreen* screen = panel_->screen() ? panel_->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    // Before its first showing the window manager's frame is not known yet: room for a title
-    // bar is kept.
-    constexpr int kTitleBarAllowance = 32;
-    QRect frame = window.frameGeometry();
-    const bool frameKnown = frame != window.geometry();
-    if (!frameKnown) {
-        frame.setTop(frame.top() - kTitleBarAllowance);
-    }
-    const int margins = frame.height() - window.height();
-    const QRect placed =
-        placeClearOfBar(frame, panel_->frameGeometry(), screen->availableGeometry(),
-                        window.minimumHeight() + margins);
-    if (placed == frame) {
-        return;
-    }
-    if (placed.height() != frame.height()) {
-        window.resize(window.width(), placed.height() - margins);
-    }
-    window.move(placed.topLeft());
 }
 
 bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {

@@ -99,9 +99,8 @@ class OrvaneAppDelegate final : public QObject {
     // The window shortcuts: the status menu's keys, quit and the subtitle size.
     void installWindowShortcuts(QWidget& window);
     void quitFromShortcut();
-    // Shows a window from any state; one that opens anew opens where the bar does not cover it.
+    // Shows a window from any state (it opens where the bar does not cover it).
     void showWindow(QWidget& window);
-    void placeClearOfPanel(QWidget& window);
     // The window manager closed the bar (Alt+F4, a task bar): with a tray it hides, else the
     // application quits, as nothing else could bring it back.
     void panelCloseRequested();

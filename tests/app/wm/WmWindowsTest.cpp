@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Orvane/bar/FloatingSubtitleBarView.h"
 #include "Orvane/bar/FloatingSubtitlePanel.h"
@@ -21,6 +25,8 @@
 #include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/shell/PanelControls.h"
+#include "Orvane/shell/QtExportAlert.h"
+#include "Orvane/shell/QtSaveDialog.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusTray.h"
 #include "tests/app/OrvaneProcess.h"
@@ -225,18 +231,56 @@ TEST_F(WmWindows, aBarTheWindowManagerMinimisedIsOfferedBackByTheMenu) {
 }
 
 // The bar stays above every window: at its first place it covered the bottom of the centred
-// History window (Clear Session, the newest lines) and of Settings.
-TEST_F(WmWindows, windowsOpenWhereTheBarDoesNotCoverThem) {
+// History window (Clear Session, the newest lines) and of Settings, and where the user put it,
+// the buttons of a centred save dialog or alert.
+TEST_F(WmWindows, windowsAndDialogsOpenWhereTheBarDoesNotCoverThem) {
     launchDesktop(false);
     QWidget* panel = delegate->panel();
+    // Where every centred window would meet it, with room above for each.
+    panel->move(380, 520);
+    ASSERT_TRUE(waitFor([&] { return panel->frameGeometry().topLeft() == QPoint(380, 520); }));
+    // A modal dialog's frame once the window manager has mapped it; the dialog is then closed.
+    const auto modalFrame = [&](const std::function<void()>& run) {
+        QRect frame;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog && waitFor([&] { return wmState(*dialog) == 1u; })) {
+                QTest::qWait(100);
+                frame = dialog->frameGeometry();
+            }
+            if (auto* modal = qobject_cast<QDialog*>(dialog)) {
+                modal->reject();
+            }
+        });
+        run();
+        return frame;
+    };
+    struct Opened {
+        const char* name;
+        QRect frame;
+    };
     delegate->openSettings();
     delegate->openHistoryFromMenu();
+    std::vector<Opened> opened;
     for (QWidget* window : {delegate->settingsWindow(), delegate->historyWindow()}) {
-        SCOPED_TRACE(window->windowTitle().toStdString());
         ASSERT_TRUE(waitFor([&] { return wmState(*window) == 1u; }));
         QTest::qWait(100);
-        EXPECT_FALSE(window->frameGeometry().intersects(panel->frameGeometry()))
-            << window->frameGeometry().y() << "+" << window->frameGeometry().height() << " vs "
+        opened.push_back({window == delegate->settingsWindow() ? "Settings" : "History",
+                          window->frameGeometry()});
+    }
+    opened.push_back(
+        {"save dialog", modalFrame([] {
+             shell::QtSaveDialog().run({"Orvane-Transcript.md", "md", "Markdown", "text/markdown"});
+         })});
+    opened.push_back(
+        {"export alert", modalFrame([] {
+             shell::QtExportAlert().showExportFailed(Error{"test", 1, "The disk is full."});
+         })});
+    for (const Opened& window : opened) {
+        SCOPED_TRACE(window.name);
+        ASSERT_FALSE(window.frame.isEmpty());
+        EXPECT_FALSE(window.frame.intersects(panel->frameGeometry()))
+            << window.frame.y() << "+" << window.frame.height() << " vs bar at "
             << panel->frameGeometry().y();
     }
 }
