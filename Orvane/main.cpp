@@ -68,7 +68,7 @@ bool prepareDisplay(orvane::shell::DisplayChoice choice) {
 // and accessibility code and the keyring, each with no limit: this run then goes without a bus
 // (no keyring, the tray through X11 or none). With no bus at all, the D-Bus libraries would
 // launch one of their own that outlives the program: it goes without one as well.
-void avoidSilentSessionBus() {
+void chooseSessionBus() {
     constexpr auto kLimit = std::chrono::seconds(2);
     const auto address = orvane::system::sessionBusAddress();
     if (!address) {
@@ -135,7 +135,7 @@ int runApplication(int argc, char** argv) {
     if (int status = 0; !claimRunningCopy(termination, copy, status)) {
         return status;
     }
-    avoidSilentSessionBus();
+    chooseSessionBus();
     if (termination.received()) {
         return 0;  // nothing of the session exists yet
     }
