@@ -25,10 +25,9 @@ class WaylandShell : public ShellFixture {
         }
     }
 
-    // How much of the compositor's screen, below its own top panel, is as dark as the bar: a
-    // screenshot, taken once what Qt has drawn has reached the compositor.
+    // How much of the compositor's screen, below its own top panel, is as dark as the bar, in a
+    // screenshot.
     static long darkPixelsOnScreen() {
-        QTest::qWait(300);
         TemporaryFolder shots("orvane-wayland-shot");
         const std::string dir = shellQuoted(shots.path());
         const auto run =
@@ -39,6 +38,21 @@ class WaylandShell : public ShellFixture {
                      "'import sys; print(sum(b < 40 for b in sys.stdin.buffer.read()))'");
         return run.output.empty() ? -1 : std::stol(run.output);
     }
+
+    // Whether the screen comes to hold more (or fewer) than `count` dark pixels within 5 s, as
+    // what Qt draws reaches the compositor.
+    static bool screenComesTo(bool more, long count) {
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            QTest::qWait(200);
+            const long dark = darkPixelsOnScreen();
+            if (dark >= 0 && (more ? dark > count : dark < count)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static bool shows(long count) { return screenComesTo(true, count); }
+    static bool showsLessThan(long count) { return screenComesTo(false, count); }
 };
 
 // On Wayland without a tray or a task bar, the bar's hide button minimised it for good (a
@@ -52,13 +66,13 @@ TEST_F(WaylandShell, aBarHiddenWithoutATrayComesBack) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     // The bar alone is 840 × 186 points of dark background.
     constexpr long kBarShown = 100000;
-    ASSERT_GT(darkPixelsOnScreen(), kBarShown);
+    ASSERT_TRUE(shows(kBarShown));
     for (const auto& route : {std::function<void()>([&] { delegate->showFromAnotherLaunch(); }),
                               std::function<void()>([&] { delegate->toggleBarVisibility(); })}) {
         panel->barView().toolbar().hide().click();
-        EXPECT_LT(darkPixelsOnScreen(), kBarShown / 10);
+        EXPECT_TRUE(showsLessThan(kBarShown / 10));
         route();
-        EXPECT_GT(darkPixelsOnScreen(), kBarShown);
+        EXPECT_TRUE(shows(kBarShown));
     }
 }
 
@@ -73,11 +87,11 @@ TEST_F(WaylandShell, aMinimisedSettingsWindowComesBackWhenOpened) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     // Settings is 610 × 460 points of dark background.
     constexpr long kSettingsShown = 200000;
-    ASSERT_GT(darkPixelsOnScreen(), kSettingsShown);
+    ASSERT_TRUE(shows(kSettingsShown));
     settings->showMinimized();
-    EXPECT_LT(darkPixelsOnScreen(), kSettingsShown / 10);
+    EXPECT_TRUE(showsLessThan(kSettingsShown / 10));
     delegate->openSettings();
-    EXPECT_GT(darkPixelsOnScreen(), kSettingsShown);
+    EXPECT_TRUE(shows(kSettingsShown));
 }
 
 }  // namespace
