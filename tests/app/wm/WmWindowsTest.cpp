@@ -186,10 +186,18 @@ TEST_F(WmWindows, openingAWindowBringsItBackFromMinimisedAndFromAnotherDesktop) 
         route.open();
         EXPECT_TRUE(waitFor([&] { return wmState(*window) == 1u && !window->isMinimized(); }));
 
-        moveToDesktop(*window, 1);
-        ASSERT_TRUE(waitFor([&] { return desktopOf(*window) == 1u; }));
-        route.open();
-        EXPECT_TRUE(waitFor([&] { return desktopOf(*window) == currentDesktop(); }));
+        for (const bool closedThere : {false, true}) {
+            moveToDesktop(*window, 1);
+            ASSERT_TRUE(waitFor([&] { return desktopOf(*window) == 1u; }));
+            if (closedThere) {
+                window->close();
+                ASSERT_TRUE(waitFor([&] { return !wmState(*window) || wmState(*window) == 0u; }));
+            }
+            route.open();
+            EXPECT_TRUE(waitFor([&] {
+                return wmState(*window) == 1u && desktopOf(*window) == currentDesktop();
+            })) << (closedThere ? "closed there" : "open there");
+        }
         window->close();
     }
 }
