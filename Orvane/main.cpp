@@ -1,7 +1,9 @@
 // The orvane executable. With "--benchmark" among its arguments it runs the command-line
 // benchmark with no window and exits with its status; otherwise it starts the application.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Orvane/shell/DisplayChoice.h"
 #include "Orvane/shell/OrvaneAppDelegate.h"
 #include "Orvane/shell/QtMainQueue.h"
+#include "Orvane/shell/RunningCopy.h"
 #include "Orvane/shell/TerminationSignals.h"
 #include "Orvane/ui/Appearance.h"
 #include "benchmark/BenchmarkArguments.h"
@@ -20,6 +23,7 @@
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/system/SessionBus.h"
 
 namespace {
 
@@ -60,6 +64,55 @@ bool prepareDisplay(orvane::shell::DisplayChoice choice) {
     return false;
 }
 
+// A session bus that accepts connections and never answers would hang the toolkit's tray, theme
+// and accessibility code and the keyring, each with no limit: this run then goes without a bus
+// (no keyring, the tray through X11 or none). With no bus at all, the D-Bus libraries would
+// launch one of their own that outlives the program: it goes without one as well.
+void chooseSessionBus() {
+    constexpr auto kLimit = std::chrono::seconds(2);
+    const auto address = orvane::system::sessionBusAddress();
+    if (!address) {
+        orvane::system::disableSessionBus();
+    } else if (!orvane::system::sessionBusAnswers(*address, kLimit)) {
+        std::fputs(
+            "orvane: the session bus does not answer; this run goes without it (no keyring; "
+            "the tray icon only where the X11 tray offers one)\n",
+            stderr);
+        orvane::system::disableSessionBus();
+    }
+}
+
+// Whether this launch goes on as the one running copy; false when it is to exit with `status`.
+bool claimRunningCopy(const orvane::shell::TerminationSignals& termination,
+                      orvane::shell::RunningCopy::Claim& claim, int& status) {
+    using orvane::shell::RunningCopy;
+    claim = RunningCopy::claim(orvane::shell::runningCopyFolder(), std::chrono::seconds(5),
+                               [&termination] { return termination.received(); });
+    if (termination.received()) {
+        status = 0;
+        return false;
+    }
+    switch (claim.outcome) {
+        case RunningCopy::Outcome::first:
+            return true;
+        case RunningCopy::Outcome::shownOther:
+            status = 0;
+            return false;
+        case RunningCopy::Outcome::noAnswer:
+            std::fputs(
+                "Orvane is already running, but the running copy does not answer. Wait a "
+                "moment and open Orvane again, or end the running copy first.\n",
+                stderr);
+            status = 1;
+            return false;
+        case RunningCopy::Outcome::unavailable:
+            std::fprintf(stderr, "orvane: %s; later launches will start copies of their own\n",
+                         claim.problem.c_str());
+            return true;
+    }
+    return true;
+}
+
 // Not modal: the bar works meanwhile, only without its place and its stay-on-top.
 void showWaylandOnlyNotice() {
     auto* notice = new QMessageBox(QMessageBox::Information, "Orvane",
@@ -71,9 +124,20 @@ void showWaylandOnlyNotice() {
 // The tray application: the shell runs on Qt's event loop until a quit, then the quit path
 // stops the session, sends the last usage events and deletes the recorded audio.
 int runApplication(int argc, char** argv) {
+    // First, so that a signal during the checks below still ends the program in an orderly way.
+    orvane::shell::TerminationSignals termination;
     const auto display = orvane::shell::chooseDisplay(orvane::shell::DisplayEnvironment::current());
     if (!prepareDisplay(display)) {
         return 1;
+    }
+    // Held until the process ends: a launch during the quit path waits for it, then runs.
+    orvane::shell::RunningCopy::Claim copy;
+    if (int status = 0; !claimRunningCopy(termination, copy, status)) {
+        return status;
+    }
+    chooseSessionBus();
+    if (termination.received()) {
+        return 0;  // nothing of the session exists yet
     }
     QApplication application(argc, argv);
     if (display != orvane::shell::DisplayChoice::asChosen) {
@@ -85,9 +149,9 @@ int runApplication(int argc, char** argv) {
     // Closing the settings or history window must not end a tray application.
     QApplication::setQuitOnLastWindowClosed(false);
     orvane::ui::installDarkAppearance(application);
-    // Before the recorder makes its folder: a signal from then on takes the quit path, which
-    // deletes it. One that arrives before the loop runs is handled once it does.
-    orvane::shell::TerminationSignals termination([] { QCoreApplication::exit(0); });
+    // Before the recorder makes its folder: a signal takes the quit path, which deletes it. One
+    // that arrived before the loop runs is handled once it does.
+    termination.attach([] { QCoreApplication::exit(0); });
     // Before any core object exists: they all post their results here.
     orvane::dispatch::installMainQueue(std::make_shared<orvane::shell::QtMainQueue>());
 
@@ -95,10 +159,16 @@ int runApplication(int argc, char** argv) {
     orvane::shell::OrvaneAppDelegate delegate(orvane::makeSessionDependencies(preferences),
                                               orvane::shell::ShellEnvironment::desktop());
     delegate.applicationDidFinishLaunching();
+    std::optional<orvane::shell::RunningCopy> laterLaunches;
+    if (copy.lock.held()) {
+        laterLaunches.emplace(orvane::shell::runningCopyFolder(),
+                              [&delegate] { delegate.showFromAnotherLaunch(); });
+    }
     if (QGuiApplication::platformName().startsWith("wayland")) {
         showWaylandOnlyNotice();
     }
     const int status = QApplication::exec();
+    laterLaunches.reset();
     delegate.applicationWillTerminate();
     return status;
 }

@@ -51,6 +51,8 @@ FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> 
     setMinimumSize(static_cast<int>(kPanelMinWidth), static_cast<int>(kPanelMinHeight));
     setMaximumSize(static_cast<int>(kPanelMaxWidth), static_cast<int>(kPanelMaxHeight));
     setGeometry(initialGeometry());
+    positionKnown_ = !QGuiApplication::platformName().startsWith("wayland");
+    launchPosition_ = pos();
     lastStored_ = geometry();
 
     auto* content = new QVBoxLayout(this);
@@ -106,7 +108,10 @@ void FloatingSubtitlePanel::setUrlOpener(std::function<void(const std::string&)>
 
 void FloatingSubtitlePanel::persistPanelFrame() {
     persistTimer_.reset();
-    const QRect frame = geometry();
+    QRect frame = geometry();
+    if (!positionKnown_) {
+        frame.moveTopLeft(launchPosition_);
+    }
     lastStored_ = frame;
     const QRectF stored = toBottomLeftRect(QRectF(frame), primaryScreenGeometry());
     // The store keeps the value in memory when the file cannot be written; the frame is stored
@@ -122,6 +127,9 @@ void FloatingSubtitlePanel::persistPanelFrame() {
 void FloatingSubtitlePanel::framesChanged() {
     // Configure events at launch repeat the frame that was applied: they are not moves.
     if (!isVisible() || lastStored_ == geometry()) {
+        return;
+    }
+    if (!positionKnown_ && lastStored_ && lastStored_->size() == size()) {
         return;
     }
     persistTimer_ = dispatch::Timer::oneShot(dispatch::mainQueue(), kSettleDelay,

@@ -39,7 +39,8 @@ class FloatingSubtitlePanel final : public QWidget {
     // How links (the sound settings) are opened; the application shell supplies it.
     void setUrlOpener(std::function<void(const std::string&)> opener);
 
-    // Stores the current frame under the frame key.
+    // Stores the current frame under the frame key (where the window system keeps the position
+    // from the program, the launch position with the current size).
     void persistPanelFrame();
 
     FloatingSubtitleBarView& barView() const { return *view_; }
@@ -63,6 +64,10 @@ class FloatingSubtitlePanel final : public QWidget {
     FloatingSubtitleBarView* view_ = nullptr;
     std::shared_ptr<dispatch::Timer> persistTimer_;
     std::optional<QRect> lastStored_;
+    // Wayland tells a client neither where its window is nor lets it choose: there only the size
+    // is the user's, and the position stored stays the one the bar asked for at launch.
+    bool positionKnown_ = true;
+    QPoint launchPosition_;
     // A press on an edge: it becomes a resize, by the window manager or by hand, once the
     // pointer has moved with the button held.
     struct EdgeResize {

@@ -151,8 +151,9 @@ SubtitleToolbar::SubtitleToolbar(BarActions& actions, QWidget* parent)
 }
 
 void SubtitleToolbar::setHideRestoresFromTaskBar(bool taskBar) {
-    hide_->setToolTip(taskBar ? "Minimize floating bar (restore it from the task bar)"
-                              : "Hide floating bar (reopen from the tray icon's menu)");
+    hide_->setToolTip(
+        taskBar ? "Minimize floating bar (restore it from the task bar, or open Orvane again)"
+                : "Hide floating bar (reopen from the tray icon's menu)");
 }
 
 void SubtitleToolbar::buildMenu() {

@@ -1,9 +1,17 @@
 #include "Orvane/shell/DisplayChoice.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include "platform/system/BoundedProbe.h"
 
 namespace orvane::shell {
 namespace {
@@ -19,14 +27,23 @@ bool isSet(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
+// A server that accepts connections and never answers would hold the start-up (and Qt after it)
+// with no limit.
+constexpr auto kDisplayAnswerLimit = std::chrono::seconds(3);
+
+// The whole connection set-up, with every form of DISPLAY and its authorisation; xcb_connect
+// itself waits for the server without a limit.
 bool x11Answers(const std::string& display) {
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    return system::probeWithin(kDisplayAnswerLimit, [display] {
+        xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+        const bool answers = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        return answers;
+    });
 }
 
-// The compositor's socket: WAYLAND_DISPLAY itself when absolute, else in XDG_RUNTIME_DIR.
+// The compositor's socket: WAYLAND_DISPLAY itself when absolute, else in XDG_RUNTIME_DIR. It
+// answers when it replies to wl_display.sync, the first request of every client.
 bool waylandAnswers(const std::string& display) {
     std::filesystem::path socket = display;
     if (socket.is_relative()) {
@@ -36,8 +53,31 @@ bool waylandAnswers(const std::string& display) {
         }
         socket = std::filesystem::path(*runtime) / socket;
     }
-    std::error_code error;
-    return std::filesystem::is_socket(socket, error);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socket.native().size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // Object 1 (wl_display), request 0 (sync) of 12 bytes, new callback object 2; the wire
+    // format is in the host's byte order.
+    const std::uint32_t sync[] = {1, 12u << 16, 2};
+    pollfd watched{fd, POLLIN, 0};
+    char reply[16];
+    const bool answers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, sync, sizeof sync, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof sync) &&
+        ::poll(&watched, 1,
+               static_cast<int>(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(kDisplayAnswerLimit)
+                       .count())) == 1 &&
+        ::recv(fd, reply, sizeof reply, 0) > 0;
+    ::close(fd);
+    return answers;
 }
 
 }  // namespace

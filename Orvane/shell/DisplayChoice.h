@@ -18,8 +18,8 @@ struct DisplayEnvironment {
     bool x11Reachable = false;
     bool waylandReachable = false;
 
-    // The variables as this process sees them, and whether their displays answer (an X11
-    // connection is opened and closed; the Wayland socket is looked for).
+    // The variables as this process sees them, and whether their displays answer within a few
+    // seconds (an X11 connection is opened and closed; the compositor is sent one request).
     static DisplayEnvironment current();
 };
 

@@ -9,11 +9,13 @@
 #include <set>
 
 #include "Orvane/session/SessionController.h"
+#include "Orvane/shell/ClearOfBar.h"
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/QtExportAlert.h"
 #include "Orvane/shell/QtSaveDialog.h"
 #include "Orvane/shell/ShellTelemetry.h"
 #include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/WindowRestore.h"
 #include "Orvane/shell/WindowSpec.h"
 #include "Orvane/ui/ControllerBridge.h"
 
@@ -85,13 +87,13 @@ OrvaneAppDelegate::~OrvaneAppDelegate() {
 void OrvaneAppDelegate::applicationDidFinishLaunching() {
     hasTray_ = environment_.systemTrayAvailable && environment_.systemTrayAvailable();
     panel_ = environment_.windows.makePanel(controller_, hasTray_);
+    panel_->installEventFilter(this);
     installWindowShortcuts(*panel_);
     showWithoutActivating(*panel_);
     recordAppLaunchTelemetry(*telemetry_, controller_->hasUsableTranslationConfig());
     fillCallbackSlots();
     statusTray_ =
         std::make_unique<StatusTray>([this](StatusMenuAction a) { perform(a); }, hasTray_);
-    panel_->installEventFilter(this);
     rebuildMenu();
     subscribeToMenuState();
 }
@@ -178,7 +180,7 @@ void OrvaneAppDelegate::rebuildMenu() {
     state.targetShortCode = controller_->targetLanguage().shortCode;
     state.isRunning = controller_->isRunning();
     // A minimised bar is hidden to the user, and the row's click shows it.
-    state.panelVisible = panel_ && panel_->isVisible() && !panel_->isMinimized();
+    state.panelVisible = panel_ && isUp(*panel_);
     state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();
     state.myMicEnabled = controller_->myMicEnabled();
     state.clickThrough = controller_->clickThrough();
@@ -187,22 +189,6 @@ void OrvaneAppDelegate::rebuildMenu() {
     if (statusTray_) {
         statusTray_->setRows(menuRows_);
     }
-}
-
-bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    // The window manager's close and minimise reach the bar without passing through here.
-    if (panel_ && watched == panel_.get()) {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::WindowStateChange:
-                rebuildMenu();
-                break;
-            default:
-                break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void OrvaneAppDelegate::perform(StatusMenuAction action) {
@@ -251,7 +237,7 @@ void OrvaneAppDelegate::toggleBarVisibility() {
     if (!panel_) {
         return;
     }
-    if (panel_->isVisible() && !panel_->isMinimized()) {
+    if (isUp(*panel_)) {
         hidePanel();
     } else {
         showWithoutActivating(*panel_);
@@ -264,7 +250,7 @@ void OrvaneAppDelegate::hidePanel() {
         if (hasTray_) {
             panel_->hide();
         } else {
-            panel_->showMinimized();
+            minimize(*panel_);
         }
     }
     rebuildMenu();
@@ -300,6 +286,7 @@ void OrvaneAppDelegate::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
         applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
+        keepClearOfFloatingBar(*settingsWindow_);
         installWindowShortcuts(*settingsWindow_);
     }
     showWindow(*settingsWindow_);
@@ -309,6 +296,7 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
     if (!historyWindow_) {
         historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
         applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
+        keepClearOfFloatingBar(*historyWindow_);
         installWindowShortcuts(*historyWindow_);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
@@ -316,9 +304,55 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
 }
 
 void OrvaneAppDelegate::showWindow(QWidget& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
+    bringToFront(window);
+}
+
+bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (!panel_ || watched != panel_.get()) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::Close:
+            event->ignore();
+            panelCloseRequested();
+            return true;
+        // The window manager minimises, restores and unmaps the bar without the shell: the status
+        // menu's row follows what the bar is.
+        case QEvent::Show:
+        case QEvent::Hide:
+            rebuildMenu();
+            break;
+        case QEvent::WindowStateChange:
+            QMetaObject::invokeMethod(this, &OrvaneAppDelegate::rebuildMenu, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OrvaneAppDelegate::panelCloseRequested() {
+    if (hasTray_) {
+        panel_->hide();
+        rebuildMenu();
+    } else {
+        environment_.terminate();
+    }
+}
+
+void OrvaneAppDelegate::showFromAnotherLaunch() {
+    if (controller_->clickThrough()) {
+        controller_->setClickThrough(false);
+    }
+    for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
+        if (window && (window->isVisible() || window->isMinimized())) {
+            bringToFront(*window);
+        }
+    }
+    if (panel_) {
+        showWithoutActivating(*panel_);
+    }
+    rebuildMenu();
 }
 
 // ---- Exports and quit ----------------------------------------------------------------------

@@ -79,6 +79,10 @@ class OrvaneAppDelegate final : public QObject {
     // Rebuilds the status menu from the current state.
     void rebuildMenu();
 
+    // A later launch of the application asked this one to show itself: the bar comes back,
+    // usable (click-through off), and so do the open windows.
+    void showFromAnotherLaunch();
+
     const std::shared_ptr<SessionController>& controller() const { return controller_; }
     QWidget* panel() const { return panel_.get(); }
     QWidget* settingsWindow() const { return settingsWindow_.get(); }
@@ -96,7 +100,11 @@ class OrvaneAppDelegate final : public QObject {
     // The window shortcuts: the status menu's keys, quit and the subtitle size.
     void installWindowShortcuts(QWidget& window);
     void quitFromShortcut();
+    // Shows a window from any state (it opens where the bar does not cover it).
     void showWindow(QWidget& window);
+    // The window manager closed the bar (Alt+F4, a task bar): with a tray it hides, else the
+    // application quits, as nothing else could bring it back.
+    void panelCloseRequested();
     // Hides the bar when the status menu can bring it back, else minimises it to the task bar.
     void hidePanel();
 

@@ -5,31 +5,49 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <cstdlib>
+#include <memory>
+
+#include "Orvane/shell/WindowRestore.h"
 
 namespace orvane::shell {
 
 namespace {
 
-// Qt ends click-through on X11 by setting the input region to the window's rectangle of that
-// moment, so a strip added by a later resize would take no clicks. Removing the input region
-// instead lets it follow the window's size.
-void resetX11InputRegion(QWindow& window) {
+xcb_connection_t* x11Connection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        return;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// On X11 click-through is the window's input region alone. Qt's input-transparent flag would
+// also take the key events out of the window's event mask, so even with the keyboard focus that
+// the window manager gives it, the bar's shortcuts would do nothing. Ending it removes the input
+// region instead of setting the window's rectangle of that moment, so a strip added by a later
+// resize takes clicks too.
+void setX11InputRegionEmpty(xcb_connection_t* connection, const QWindow& window, bool empty) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (empty) {
+        xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                             XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
+    } else {
+        xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_PIXMAP_NONE);
     }
-    xcb_shape_mask(x11->connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                   static_cast<xcb_window_t>(window.winId()), 0, 0, XCB_PIXMAP_NONE);
-    xcb_flush(x11->connection());
+    xcb_flush(connection);
+}
+
+bool x11InputRegionEmpty(xcb_connection_t* connection, const QWindow& window) {
+    const auto cookie = xcb_shape_get_rectangles(
+        connection, static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_INPUT);
+    const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+        xcb_shape_get_rectangles_reply(connection, cookie, nullptr), &std::free);
+    return reply && xcb_shape_get_rectangles_rectangles_length(reply.get()) == 0;
 }
 
 }  // namespace
 
 void showWithoutActivating(QWidget& panel) {
     panel.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (panel.isMinimized()) {
-        panel.showNormal();
-    }
+    restoreToCurrentDesktop(panel);
     panel.show();
     panel.raise();
 }
@@ -38,18 +56,26 @@ void setIgnoresMouseEvents(QWidget& panel, bool ignores) {
     panel.setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
     // On the native window: setWindowFlag on the widget would re-create and hide it.
     panel.winId();
-    if (QWindow* handle = panel.windowHandle()) {
+    QWindow* handle = panel.windowHandle();
+    if (!handle) {
+        return;
+    }
+    if (xcb_connection_t* connection = x11Connection()) {
+        setX11InputRegionEmpty(connection, *handle, ignores);
+    } else {
         handle->setFlag(Qt::WindowTransparentForInput, ignores);
-        if (!ignores) {
-            resetX11InputRegion(*handle);
-        }
     }
 }
 
 bool ignoresMouseEvents(const QWidget& panel) {
     const QWindow* handle = panel.windowHandle();
-    return panel.testAttribute(Qt::WA_TransparentForMouseEvents) && handle &&
-           handle->flags().testFlag(Qt::WindowTransparentForInput);
+    if (!panel.testAttribute(Qt::WA_TransparentForMouseEvents) || !handle) {
+        return false;
+    }
+    if (xcb_connection_t* connection = x11Connection()) {
+        return x11InputRegionEmpty(connection, *handle);
+    }
+    return handle->flags().testFlag(Qt::WindowTransparentForInput);
 }
 
 }  // namespace orvane::shell

@@ -1,5 +1,6 @@
 #include "Orvane/shell/QtExportAlert.h"
 
+#include "Orvane/shell/ClearOfBar.h"
 #include "platform/text/DisplayText.h"
 
 namespace orvane::shell {
@@ -19,7 +20,9 @@ std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const char* title,
 }
 
 void QtExportAlert::showExportFailed(const Error& error) {
-    makeBox(error)->exec();
+    const auto box = makeBox(error);
+    keepClearOfFloatingBar(*box);
+    box->exec();
 }
 
 void QtExportAlert::showAudioIncomplete(const std::string& message) {

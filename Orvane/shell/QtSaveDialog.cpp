@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "Orvane/shell/ClearOfBar.h"
+
 namespace orvane::shell {
 
 void QtSaveDialog::configure(QFileDialog& dialog, const SaveRequest& request) {
@@ -23,6 +25,7 @@ void QtSaveDialog::configure(QFileDialog& dialog, const SaveRequest& request) {
 std::optional<std::filesystem::path> QtSaveDialog::run(const SaveRequest& request) {
     QFileDialog dialog;
     configure(dialog, request);
+    keepClearOfFloatingBar(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Orvane/session/SessionController.h"
+#include "Orvane/shell/ClearOfBar.h"
 #include "Orvane/ui/AlertDialog.h"
 
 namespace orvane::shell {
@@ -77,6 +78,7 @@ void openURLOrExplain(const std::string& url) {
                                       QString::fromStdString(failure.message));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setObjectName(QStringLiteral("openFailedAlert"));
+    keepClearOfFloatingBar(*alert);
     alert->open();
 }
 

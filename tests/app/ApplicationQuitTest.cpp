@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/app/OrvaneProcess.h"
 #include "tests/support/PulseFixtures.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
@@ -7,22 +8,8 @@
 
 using orvane::testing::runShell;
 using orvane::testing::shellQuoted;
+using orvane::testing::startOrvane;
 using orvane::testing::TemporaryFolder;
-
-namespace {
-
-// The start of a command line that runs the program offscreen in the background (its pid in
-// $pid), with its temporary, settings and runtime files in `dir` (shell-quoted) and
-// `environment` ("NAME=value ", each followed by a space) set as well; `wrapper` goes before it.
-std::string startOrvane(const std::string& dir, const std::string& environment = "",
-                        const std::string& wrapper = "") {
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
-    return "TMPDIR=" + dir + " XDG_CONFIG_HOME=" + dir + "/config XDG_RUNTIME_DIR=" + dir + " " +
-           environment + "QT_QPA_PLATFORM=offscreen " + wrapper + shellQuoted(orvane) +
-           " 2>/dev/null & pid=$!; ";
-}
-
-}  // namespace
 
 // Ending the application from outside (the session manager, a terminal) must take the quit path:
 // the meeting audio folder in the temporary folder may not outlive the process.

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "Orvane/shell/DisplayChoice.h"
 #include "tests/support/ShellCommand.h"
+#include "tests/support/SilentBus.h"
 
 using orvane::shell::chooseDisplay;
 using orvane::shell::DisplayChoice;
@@ -52,4 +55,24 @@ TEST(DisplayChoice, theProgramWithoutADisplayExplainsAndExitsWithStatusOne) {
         EXPECT_EQ(run.exitStatus, 1) << environment << run.output;
         EXPECT_EQ(run.output, orvane::shell::kNoDisplayMessage) << environment;
     }
+}
+
+// An X server or a compositor that accepts connections and never answers held the start-up
+// with no limit before any window (xcb_connect, then Qt, wait for the server's reply): such a
+// display counts as none, and the program says so within a few seconds.
+TEST(DisplayChoice, displaysThatNeverAnswerCountAsNone) {
+    // A display number that no X server on this machine uses.
+    int number = 700 + static_cast<int>(::getpid() % 200);
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    orvane::testing::SilentBus x11("/tmp/.X11-unix/X" + std::to_string(number));
+    orvane::testing::SilentBus wayland;
+    ASSERT_TRUE(x11.listening() && wayland.listening());
+    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
+    auto run = runShell("env -u QT_QPA_PLATFORM DISPLAY=:" + std::to_string(number) +
+                        " WAYLAND_DISPLAY=" + shellQuoted(wayland.path()) + " timeout 20 " +
+                        shellQuoted(orvane) + " 2>&1; echo status=$?");
+    EXPECT_EQ(run.output, std::string(orvane::shell::kNoDisplayMessage) + "status=1\n");
 }

@@ -232,12 +232,7 @@ TEST_F(AppDelegate, everyQuitRouteEndsTheLoopAndTheQuitPathRunsOnce) {
 }
 
 TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
-    SessionDependencies services = fakeServices();
-    shell::ShellEnvironment desktop = environment();
-    desktop.windows = applicationWindowFactories();
-    delegate = std::make_unique<OrvaneAppDelegate>(std::move(services), std::move(desktop));
-    controller = delegate->controller();
-    delegate->applicationDidFinishLaunching();
+    launchWithWindows();
     auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
@@ -255,6 +250,9 @@ TEST_F(AppDelegate, theApplicationsOwnWindowsOpenFramedAsTheShellWants) {
     EXPECT_EQ(window->palette().color(QPalette::Window), windowBackgroundColor());
     EXPECT_EQ(controller->selectedSettingsTab(), SettingsTab::privacy);
 
+    // Beside the bar, the offscreen screen (800 × 600) is too low for the whole window, which
+    // would open shorter.
+    panel->hide();
     controller->openHistory("hud_button");
     auto* history = qobject_cast<TranscriptHistoryWindow*>(delegate->historyWindow());
     ASSERT_NE(history, nullptr);
@@ -273,13 +271,10 @@ TEST_F(AppDelegate, withoutATrayHideMinimisesTheBarToTheTaskBar) {
     };
     for (const Case& c :
          {Case{true, true, false, "Hide floating bar (reopen from the tray icon's menu)"},
-          Case{false, false, true, "Minimize floating bar (restore it from the task bar)"}}) {
+          Case{false, false, true,
+               "Minimize floating bar (restore it from the task bar, or open Orvane again)"}}) {
         trayAvailable = c.tray;
-        shell::ShellEnvironment desktop = environment();
-        desktop.windows = applicationWindowFactories();
-        delegate = std::make_unique<OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-        controller = delegate->controller();
-        delegate->applicationDidFinishLaunching();
+        launchWithWindows();
         auto* panel = dynamic_cast<bar::FloatingSubtitlePanel*>(delegate->panel());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->windowType() == Qt::Tool, c.toolWindow) << c.tray;

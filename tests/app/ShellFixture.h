@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Orvane/shell/OrvaneAppDelegate.h"
+#include "Orvane/shell/ShellWindows.h"
 #include "tests/session/support/ControllerFixture.h"
 
 namespace orvane::testing {
@@ -60,6 +61,19 @@ class ShellFixture : public ControllerFixture {
         return *delegate;
     }
     shell::OrvaneAppDelegate& launch() { return launch(fakeServices()); }
+
+    // A delegate on the application's own windows (the real bar, Settings and History),
+    // launched normally.
+    shell::OrvaneAppDelegate& launchWithWindows(SessionDependencies services) {
+        shell::ShellEnvironment desktop = environment();
+        desktop.windows = shell::applicationWindowFactories();
+        delegate =
+            std::make_unique<shell::OrvaneAppDelegate>(std::move(services), std::move(desktop));
+        controller = delegate->controller();
+        delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+    shell::OrvaneAppDelegate& launchWithWindows() { return launchWithWindows(fakeServices()); }
 
     std::vector<TelemetryProps> exportEvents() const {
         return telemetry->propsOf(TelemetryEventName::featureExport);

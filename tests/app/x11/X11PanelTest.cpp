@@ -89,11 +89,7 @@ TEST_F(X11Panel, clickThroughOffLeavesTheWholeBarClickableAfterItGrows) {
 // Shown without focus (the meeting keeps it); once the user clicks the bar, the window shortcuts
 // work from it.
 TEST_F(X11Panel, aClickOnTheBarMakesItsShortcutsWork) {
-    shell::ShellEnvironment desktop = environment();
-    desktop.windows = shell::applicationWindowFactories();
-    delegate = std::make_unique<shell::OrvaneAppDelegate>(fakeServices(), std::move(desktop));
-    controller = delegate->controller();
-    delegate->applicationDidFinishLaunching();
+    launchWithWindows();
     QWidget* panel = delegate->panel();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     QTest::qWait(100);

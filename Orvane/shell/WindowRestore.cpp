@@ -1,0 +1,107 @@
+#include "Orvane/shell/WindowRestore.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QVariant>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace orvane::shell {
+
+namespace {
+
+constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+// Set on a window that minimize() minimised, until it is brought back.
+constexpr const char* kMinimizedByUs = "orvaneMinimized";
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+template <typename T>
+using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    const XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t property) {
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
+        return std::nullopt;
+    }
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Asks the window manager (EWMH) to move `window` to the current desktop.
+void moveToCurrentDesktop(QWidget& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window.testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
+    const auto current = cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
+    const auto on = cardinal(connection, id, desktopAtom);
+    if (!current || !on || *on == kEveryDesktop || *on == *current) {
+        return;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = desktopAtom;
+    message.data.data32[0] = *current;
+    message.data.data32[1] = 1;  // from an application
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+}  // namespace
+
+void minimize(QWidget& window) {
+    window.setProperty(kMinimizedByUs, true);
+    window.showMinimized();
+}
+
+bool isUp(const QWidget& window) {
+    return window.isVisible() && !window.isMinimized() && !window.property(kMinimizedByUs).toBool();
+}
+
+void restoreToCurrentDesktop(QWidget& window) {
+    const bool minimizedByUs = window.property(kMinimizedByUs).toBool();
+    window.setProperty(kMinimizedByUs, QVariant());
+    if (onWayland() && (minimizedByUs || window.isMinimized())) {
+        window.hide();
+    }
+    if (window.isMinimized()) {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    }
+    moveToCurrentDesktop(window);
+}
+
+void bringToFront(QWidget& window) {
+    restoreToCurrentDesktop(window);
+    if (onWayland() && window.isVisible()) {
+        window.hide();
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace orvane::shell

@@ -1,0 +1,34 @@
+#pragma once
+// A lock that one process of this user holds at a time, on a file in a private folder. The
+// kernel drops it however the holder ends, so a copy that was killed never blocks the next.
+// Not synchronised; any thread.
+
+#include <filesystem>
+
+#include "platform/base/Result.h"
+
+namespace orvane::files {
+
+class InstanceLock {
+  public:
+    InstanceLock() = default;  // holds nothing
+    InstanceLock(InstanceLock&& other) noexcept;
+    InstanceLock& operator=(InstanceLock&& other) noexcept;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    ~InstanceLock();
+
+    // Makes `folder` private (as ensurePrivateDirectory) and tries, without waiting, to take
+    // the lock on the file `name` in it. An empty lock means another process holds it; an error
+    // means the folder or the file cannot be used (a link in its place, another user's folder).
+    static Result<InstanceLock> tryAcquire(const std::filesystem::path& folder,
+                                           const std::filesystem::path& name);
+
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    explicit InstanceLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace orvane::files

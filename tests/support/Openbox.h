@@ -1,0 +1,68 @@
+#pragma once
+// A real window manager (openbox) on the X server of DISPLAY, for tests of window states that
+// only a window manager gives: minimised, on another desktop, framed, closed from its keys.
+// Started by the constructor and ended, with a bounded wait, by the destructor. Test threads
+// only; header-only.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/ShellCommand.h"
+
+extern char** environ;
+
+namespace orvane::testing {
+
+class Openbox {
+  public:
+    Openbox() {
+        char program[] = "openbox";
+        char noSession[] = "--sm-disable";
+        char* argv[] = {program, noSession, nullptr};
+        if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, argv, environ) != 0) {
+            pid_ = -1;
+            return;
+        }
+        // Running once it has named itself on the root window.
+        for (int i = 0; i < 100 && !running(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+    ~Openbox() {
+        if (pid_ <= 0) {
+            return;
+        }
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 40; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    // Whether the window that a window manager names on the root window is openbox's own (a
+    // window manager that ended leaves the root's property behind).
+    bool running() const {
+        return pid_ > 0 &&
+               runShell(
+                   "id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print "
+                   "$NF}'); [ -n \"$id\" ] && xprop -id \"$id\" _NET_WM_NAME 2>/dev/null")
+                       .output.find("Openbox") != std::string::npos;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+}  // namespace orvane::testing
