@@ -49,7 +49,7 @@ class SessionKeyringServiceTest : public ControllerFixture {
 // key, or give the keyring up for the run and keep later keys for the session only.
 TEST_F(SessionKeyringServiceTest, holdsExactlyTheLastKeyTypedThroughAPromptAndAFreeze) {
     FakeSecretService service({.locked = true, .promptSeconds = 2});
-    ASSERT_TRUE(service.running());
+    ASSERT_TRUE(service.running()) << service.startProblem();
     service.becomeSessionBus();
     auto session = launch();
     ASSERT_TRUE(runUntil([&] { return settled(*session); }));
@@ -91,7 +91,7 @@ TEST_F(SessionKeyringServiceTest, holdsExactlyTheLastKeyTypedThroughAPromptAndAF
 
 TEST_F(SessionKeyringServiceTest, aKeyBehindADismissedPromptIsAskedForAgainOnRequest) {
     FakeSecretService service({.promptSeconds = 0.5, .dismissals = 1});
-    ASSERT_TRUE(service.running());
+    ASSERT_TRUE(service.running()) << service.startProblem();
     service.becomeSessionBus();
     auto first = launch();
     ASSERT_TRUE(runUntil([&] { return settled(*first); }));

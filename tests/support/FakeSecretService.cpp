@@ -80,9 +80,19 @@ void endChild(pid_t pid) {
 }  // namespace
 
 FakeSecretService::FakeSecretService(Options options) {
+    // A machine busy with other tests can fail a start now and then: a few tries, each one
+    // cleaned up, with the reason of the last kept for the test's message.
+    for (int attempt = 0; attempt < 3 && !start(options); ++attempt) {
+        endChild(busPid_);
+        busPid_ = -1;
+    }
+}
+
+bool FakeSecretService::start(const Options& options) {
     int address[2];
     if (::pipe2(address, O_CLOEXEC) != 0) {
-        return;
+        startProblem_ = "no pipe";
+        return false;
     }
     busPid_ =
         spawnChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, address[1], "");
@@ -90,10 +100,12 @@ FakeSecretService::FakeSecretService(Options options) {
     address_ = readLine(address[0]);
     ::close(address[0]);
     if (address_.empty()) {
-        return;
+        startProblem_ = "the private bus printed no address";
+        return false;
     }
     const std::filesystem::path ready = folder_ / "ready";
-    const int log = ::open((folder_ / "service.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::filesystem::path logPath = folder_ / "service.log";
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     std::vector<std::string> argv = {
         "/usr/bin/python3",
         (std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/support/fake_secret_service.py")
@@ -116,9 +128,13 @@ FakeSecretService::FakeSecretService(Options options) {
     }
     if (std::filesystem::exists(ready)) {
         servicePid_ = service;
-    } else {
-        endChild(service);
+        return true;
     }
+    endChild(service);
+    std::ifstream in(logPath);
+    startProblem_ = "the service did not start: " + std::string(std::istreambuf_iterator<char>(in),
+                                                                std::istreambuf_iterator<char>());
+    return false;
 }
 
 FakeSecretService::~FakeSecretService() {

@@ -28,8 +28,9 @@ class FakeSecretService {
     FakeSecretService& operator=(const FakeSecretService&) = delete;
     ~FakeSecretService();
 
-    // Whether the bus and the service came up.
+    // Whether the bus and the service came up, and what went wrong when they did not.
     bool running() const { return servicePid_ > 0; }
+    const std::string& startProblem() const { return startProblem_; }
     const std::string& address() const { return address_; }
     // Makes it this process's session bus: call before anything in the process uses the bus.
     void becomeSessionBus() const;
@@ -40,7 +41,10 @@ class FakeSecretService {
     std::map<std::string, std::string> secrets() const;
 
   private:
+    bool start(const Options& options);
+
     TemporaryFolder folder_{"orvane-fake-keyring"};
+    std::string startProblem_;
     std::string address_;
     pid_t busPid_ = -1;
     pid_t servicePid_ = -1;

@@ -29,7 +29,7 @@ double secondsSince(Clock::time_point start) {
 // the keyring was given up for the rest of the run.
 TEST(KeyringPromptTest, waitsForThePersonAtAnUnlockPromptPastTheTimeLimit) {
     FakeSecretService service({.locked = true, .promptSeconds = 4.5});
-    ASSERT_TRUE(service.running());
+    ASSERT_TRUE(service.running()) << service.startProblem();
     auto keyring = connectTo(service);
     ASSERT_NE(keyring, nullptr);
     std::mutex mutex;
@@ -50,7 +50,7 @@ TEST(KeyringPromptTest, waitsForThePersonAtAnUnlockPromptPastTheTimeLimit) {
 
 TEST(KeyringPromptTest, aDismissedPromptRefusesThatCallOnly) {
     FakeSecretService service({.locked = true, .promptSeconds = 0.2, .dismissals = 1});
-    ASSERT_TRUE(service.running());
+    ASSERT_TRUE(service.running()) << service.startProblem();
     auto keyring = connectTo(service);
     ASSERT_NE(keyring, nullptr);
     const Status dismissed = keyring->store("account", "Orvane test", "sk-1");
@@ -63,7 +63,7 @@ TEST(KeyringPromptTest, aDismissedPromptRefusesThatCallOnly) {
 
 TEST(KeyringPromptTest, aFrozenKeyringTimesOutAndIsAskedAgainWhenItResumes) {
     FakeSecretService service({});
-    ASSERT_TRUE(service.running());
+    ASSERT_TRUE(service.running()) << service.startProblem();
     auto keyring = connectTo(service);
     ASSERT_NE(keyring, nullptr);
     service.freeze();
