@@ -9,13 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "core/speech/SherpaASRError.h"
 #include "core/speech/sherpa/SherpaHandles.h"
-#include "core/speech/sherpa/SherpaPackCheck.h"
 #include "tests/core/speech/SherpaFixturePack.h"
 #include "tests/support/BecomesTrue.h"
 #include "tests/support/TemporaryFolder.h"
@@ -28,53 +24,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::becomesTrue;
-using testing::copyFixturePack;
+using testing::copySlowLoadingPack;
 using testing::fixturePack;
+using testing::packHelpersTrying;
 using testing::TemporaryFolder;
-
-// The fixture pack with millions of extra tokens: it loads, but only after seconds of parsing.
-SherpaPackAModels slowPack(const fs::path& root) {
-    const SherpaPackAModels pack = copyFixturePack(root);
-    std::ofstream tokens(pack.senseVoiceTokensPath, std::ios::app);
-    std::string lines;
-    for (int id = 0; id < 4'000'000; ++id) {
-        lines += 'x' + std::to_string(id) + ' ' + std::to_string(id + 100) + '\n';
-    }
-    tokens << lines;
-    return pack;
-}
-
-// Processes of the helper (the helper itself and the child it forks) trying `pack`.
-int helpersTrying(const SherpaPackAModels& pack) {
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        const std::string line{std::istreambuf_iterator<char>(file), {}};
-        const std::string program = line.substr(0, line.find('\0'));
-        if (fs::path(program).filename() == sherpa::kPackCheckProgramName &&
-            line.find(pack.senseVoiceTokensPath) != std::string::npos) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 // Regression: on the time-out only the helper was killed; the child doing the load lived on
 // under init, and every later start tried the same pack again and left one more.
 TEST(SherpaPackTrial, aTrialPastItsLimitEndsEveryProcessAndIsNotRetriedUntilThePackChanges) {
     TemporaryFolder folder("orvane-pack-trial");
-    const SherpaPackAModels pack = slowPack(folder.path());
+    const SherpaPackAModels pack = copySlowLoadingPack(folder.path());
 
     const Status timedOut = sherpa::checkPack(pack, 1, "auto", 300ms);
     ASSERT_FALSE(timedOut.ok());
     EXPECT_TRUE(sherpaasrerror::is(timedOut.error(), sherpaasrerror::kRecognizerInitFailed));
-    EXPECT_TRUE(becomesTrue([&] { return helpersTrying(pack) == 0; }, 1500ms))
-        << helpersTrying(pack) << " helper processes left";
+    EXPECT_TRUE(becomesTrue([&] { return packHelpersTrying(pack) == 0; }, 1500ms))
+        << packHelpersTrying(pack) << " helper processes left";
 
     // Tried again, this pack would pass within the default limit.
     EXPECT_FALSE(sherpa::checkPack(pack, 1, "auto").ok());
-    EXPECT_EQ(helpersTrying(pack), 0);
+    EXPECT_EQ(packHelpersTrying(pack), 0);
 
     fs::copy_file(fixturePack().senseVoiceTokensPath, pack.senseVoiceTokensPath,
                   fs::copy_options::overwrite_existing);
@@ -85,7 +54,7 @@ TEST(SherpaPackTrial, aTrialPastItsLimitEndsEveryProcessAndIsNotRetriedUntilTheP
 // Regression: a program killed during a trial left the helper and its child running.
 TEST(SherpaPackTrial, aProgramKilledDuringATrialLeavesNoHelperBehind) {
     TemporaryFolder folder("orvane-pack-trial-kill");
-    const SherpaPackAModels pack = slowPack(folder.path());
+    const SherpaPackAModels pack = copySlowLoadingPack(folder.path());
     std::string program = ORVANE_PACK_TRIAL_CHILD;
     std::string model = pack.senseVoiceModelPath, tokens = pack.senseVoiceTokensPath,
                 vad = pack.sileroVadModelPath;
@@ -93,12 +62,12 @@ TEST(SherpaPackTrial, aProgramKilledDuringATrialLeavesNoHelperBehind) {
     pid_t child = -1;
     ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
 
-    const bool bothRunning = becomesTrue([&] { return helpersTrying(pack) == 2; }, 10s);
+    const bool bothRunning = becomesTrue([&] { return packHelpersTrying(pack) == 2; }, 10s);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(bothRunning) << "the trial never got going";
-    EXPECT_TRUE(becomesTrue([&] { return helpersTrying(pack) == 0; }, 1500ms))
-        << helpersTrying(pack) << " helper processes left";
+    EXPECT_TRUE(becomesTrue([&] { return packHelpersTrying(pack) == 0; }, 1500ms))
+        << packHelpersTrying(pack) << " helper processes left";
 }
 
 }  // namespace
