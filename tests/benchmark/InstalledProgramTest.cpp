@@ -63,6 +63,9 @@ TEST(InstalledProgram, theLayoutNeedsNothingFromTheBuildTree) {
     for (const std::string& section : {program, helper}) {
         EXPECT_EQ(section.find(ORVANE_BINARY_DIR), std::string::npos) << section;
         EXPECT_EQ(section.find(ORVANE_SOURCE_DIR), std::string::npos) << section;
+        // The model-pack runtime's megabytes are mapped only by a run that uses a pack.
+        EXPECT_EQ(section.find("libsherpa-onnx"), std::string::npos) << section;
+        EXPECT_EQ(section.find("libonnxruntime"), std::string::npos) << section;
     }
 
     auto usage = runShell(shellQuoted(prefix / "bin/orvane") + " --benchmark 2>&1");
