@@ -50,7 +50,7 @@ std::optional<xcb_window_t> X11Driver::windowOf(pid_t pid, std::chrono::millisec
     }
     constexpr std::string_view kPidAtom = "_NET_WM_PID";
     const auto atom = owned(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 1, kPidAtom.size(), kPidAtom.data()), nullptr));
+        connection_, xcb_intern_atom(connection_, 0, kPidAtom.size(), kPidAtom.data()), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE) {
         return std::nullopt;
     }

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/core/speech/SherpaFixturePack.h"
@@ -65,8 +65,8 @@ class RealProgram {
     pid_t pid() const { return pid_; }
     // Whether it ended within `limit`, its exit status in `status`.
     bool endsWithin(std::chrono::milliseconds limit, int& status) {
-        const bool ended = becomesTrue([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
-                                       limit);
+        const bool ended =
+            becomesTrue([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
         if (ended) {
             pid_ = -1;
         }
