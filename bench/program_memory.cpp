@@ -34,8 +34,8 @@ void sleepSeconds(int seconds) {
 
 // Whether process `pid` has a record stream on the sound server.
 bool isRecording(pid_t pid) {
-    return bench::pactl("list source-outputs").find("application.process.id = \"" +
-                                                    std::to_string(pid) + "\"") !=
+    return bench::pactl("list source-outputs")
+               .find("application.process.id = \"" + std::to_string(pid) + "\"") !=
            std::string::npos;
 }
 
@@ -101,8 +101,7 @@ std::optional<Run> measure(testing::X11Driver& input, const bench::BenchSink& si
 
 void print(const char* what, const std::vector<double>& values, const char* unit) {
     const bench::Spread spread = bench::spreadOf(values);
-    std::printf("  %-28s %7.2f%s (%.2f-%.2f)\n", what, spread.median, unit, spread.min,
-                spread.max);
+    std::printf("  %-28s %7.2f%s (%.2f-%.2f)\n", what, spread.median, unit, spread.min, spread.max);
 }
 
 }  // namespace
@@ -122,9 +121,10 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = tmp && *tmp ? tmp : "/tmp";
     std::vector<double> bare, idle, capturing, pair, idleRatio, captureRatio;
-    std::printf("program_memory: VmRSS in MB, %d s settled, %d s capturing with nothing "
-                "playing\n run  bare-window  ours-idle  ours-capturing  reference-pair\n",
-                kSettleSeconds, kCaptureSeconds);
+    std::printf(
+        "program_memory: VmRSS in MB, %d s settled, %d s capturing with nothing "
+        "playing\n run  bare-window  ours-idle  ours-capturing  reference-pair\n",
+        kSettleSeconds, kCaptureSeconds);
     for (int i = 1; i <= runs; ++i) {
         const auto run = measure(input, sink, folder);
         if (!run) {

@@ -109,15 +109,15 @@ Result withoutRuntime() {
 
 }  // namespace
 
-#define ORVANE_SHERPA_DEFINE(result, name, parameters, arguments)                               \
-    result name parameters {                                                                    \
-        const Runtime& loaded = runtime();                                                      \
-        if (!loaded.loaded) {                                                                   \
-            return withoutRuntime<result>();                                                    \
-        }                                                                                       \
-        using Pointer = result(*) parameters;                                                   \
-        return reinterpret_cast<Pointer>(                                                       \
-            loaded.functions[static_cast<std::size_t>(Function::name)]) arguments;              \
+#define ORVANE_SHERPA_DEFINE(result, name, parameters, arguments)                  \
+    result name parameters {                                                       \
+        const Runtime& loaded = runtime();                                         \
+        if (!loaded.loaded) {                                                      \
+            return withoutRuntime<result>();                                       \
+        }                                                                          \
+        using Pointer = result(*) parameters;                                      \
+        return reinterpret_cast<Pointer>(                                          \
+            loaded.functions[static_cast<std::size_t>(Function::name)]) arguments; \
     }
 ORVANE_SHERPA_FUNCTIONS(ORVANE_SHERPA_DEFINE)
 #undef ORVANE_SHERPA_DEFINE
