@@ -9,6 +9,12 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 # The blocking record stream that tests read a sink monitor with.
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
+# Resampling alone, without the codecs (see platform/CMakeLists.txt).
+pkg_check_modules(AV_RESAMPLE REQUIRED IMPORTED_TARGET libavutil libswresample)
+# The folder of the modules the platform loads on first use; every build-tree program's RPATH
+# names it.
+set(ORVANE_MODULE_DIR "${CMAKE_BINARY_DIR}/modules")
+list(APPEND CMAKE_BUILD_RPATH "${ORVANE_MODULE_DIR}")
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 # The floating bar asks the X11 window manager to show it on every desktop, and resets its input
 # region when click-through ends.
