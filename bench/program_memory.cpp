@@ -73,9 +73,13 @@ std::optional<Run> measure(testing::X11Driver& input, const bench::BenchSink& si
         sleepSeconds(kSettleSeconds);
         run.oursIdle = bench::residentMegabytes(ours.pid);
         input.click(*bar, 320, 110);
-        for (int attempt = 0; attempt < 20 && !isRecording(ours.pid); ++attempt) {
+        // Pressed again only when a press found the bar not yet taking keys: a press while the
+        // capture starts would stop it.
+        for (int attempt = 0; attempt < 3 && !isRecording(ours.pid); ++attempt) {
             input.pressControlAnd('s');
-            std::this_thread::sleep_for(milliseconds(500));
+            for (int wait = 0; wait < 50 && !isRecording(ours.pid); ++wait) {
+                std::this_thread::sleep_for(milliseconds(200));
+            }
         }
         if (!isRecording(ours.pid)) {
             std::fprintf(stderr, "program_memory: Ctrl+S started no capture\n");

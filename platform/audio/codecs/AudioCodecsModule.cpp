@@ -4,7 +4,7 @@
 
 extern "C" __attribute__((visibility("default"))) const orvane::audio::detail::AudioCodecs*
 orvane_audio_codecs() {
-    static const orvane::audio::detail::AudioCodecs codecs{
-        &orvane::audio::detail::openFfmpegReader, &orvane::audio::detail::openM4aWriter};
+    static const orvane::audio::detail::AudioCodecs codecs{&orvane::audio::detail::openFfmpegReader,
+                                                           &orvane::audio::detail::openM4aWriter};
     return &codecs;
 }

@@ -97,12 +97,14 @@ TEST(X11Program, sigtermWhileAStartLoadsTheModelPackEndsTheProgramWithinSeconds)
     const auto bar = input.windowOf(program.pid(), 20s);
     ASSERT_TRUE(bar) << "the bar never appeared";
     input.click(*bar, 320, 110);  // the bar takes the keyboard when clicked
+    // Pressed again only when a press found the bar not yet taking keys: a second press while
+    // the load runs would cancel it.
     ASSERT_TRUE(becomesTrue(
         [&] {
             input.pressControlAnd('s');
-            return becomesTrue([&] { return packHelpersTrying(pack) > 0; }, 1s);
+            return becomesTrue([&] { return packHelpersTrying(pack) > 0; }, 5s);
         },
-        10s))
+        20s))
         << "Ctrl+S started no load";
 
     ::kill(program.pid(), SIGTERM);
