@@ -3,14 +3,18 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <string>
+
+#include "platform/system/LinkedLibrary.h"
 
 namespace orvane::audio::detail {
 
 const AudioCodecs* audioCodecs() {
     static const AudioCodecs* const loaded = []() -> const AudioCodecs* {
-        void* module = ::dlopen(kAudioCodecsModule, RTLD_NOW | RTLD_LOCAL);
+        std::string error;
+        void* module = system::openLinkedLibrary(kAudioCodecsModule, error);
         if (!module) {
-            std::fprintf(stderr, "orvane: the audio codecs are missing: %s\n", ::dlerror());
+            std::fprintf(stderr, "orvane: the audio codecs are missing: %s\n", error.c_str());
             return nullptr;
         }
         using Entry = const AudioCodecs* (*)();

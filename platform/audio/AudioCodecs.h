@@ -19,8 +19,8 @@ struct AudioCodecs {
                                                         unsigned permissions);
 };
 
-// Found through the program's RUNPATH, like a linked library: the build tree's module folder,
-// or lib/orvane once installed.
+// Found where a linked library would be (system::openLinkedLibrary): the build tree's module
+// folder, or lib/orvane once installed.
 inline constexpr const char* kAudioCodecsModule = "orvane-audio-codecs.so";
 inline constexpr const char* kAudioCodecsEntry = "orvane_audio_codecs";
 

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <type_traits>
 
 #include "core/speech/sherpa/SherpaOnnxCApi.h"
+#include "platform/system/LinkedLibrary.h"
 
 namespace {
 
@@ -81,9 +83,10 @@ struct Runtime {
 const Runtime& runtime() {
     static const Runtime loadedRuntime = [] {
         Runtime result;
-        void* library = ::dlopen("libsherpa-onnx-c-api.so", RTLD_NOW | RTLD_LOCAL);
+        std::string error;
+        void* library = orvane::system::openLinkedLibrary("libsherpa-onnx-c-api.so", error);
         if (!library) {
-            std::fprintf(stderr, "orvane: the model-pack runtime is missing: %s\n", ::dlerror());
+            std::fprintf(stderr, "orvane: the model-pack runtime is missing: %s\n", error.c_str());
             return result;
         }
         for (std::size_t i = 0; i < kNames.size(); ++i) {
