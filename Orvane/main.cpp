@@ -1,5 +1,7 @@
 // The orvane executable. With "--benchmark" among its arguments it runs the command-line
 // benchmark with no window and exits with its status; otherwise it starts the application.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 
 #include "Orvane/session/SessionServices.h"
+#include "Orvane/session/adapters/PackLoads.h"
 #include "Orvane/shell/DisplayChoice.h"
 #include "Orvane/shell/OrvaneAppDelegate.h"
 #include "Orvane/shell/QtMainQueue.h"
@@ -26,6 +29,9 @@
 #include "platform/system/SessionBus.h"
 
 namespace {
+
+// How long the quit waits for a model-pack load in flight before it ends the process anyway.
+constexpr std::chrono::seconds kQuitLoadLimit{2};
 
 // The runner works on one background thread while the main thread runs the event loop; the
 // process ends through the loop once the runner has returned its status.
@@ -170,6 +176,12 @@ int runApplication(int argc, char** argv) {
     const int status = QApplication::exec();
     laterLaunches.reset();
     delegate.applicationWillTerminate();
+    if (!orvane::waitForPackLoads(kQuitLoadLimit)) {
+        // A model-pack load cannot be interrupted, and the loader would be joined below. The quit
+        // path has done its work; end here (the pack-check helper ends with this process).
+        std::fflush(nullptr);
+        _exit(status);
+    }
     return status;
 }
 

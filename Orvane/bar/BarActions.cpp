@@ -18,11 +18,7 @@ void BarActions::swapLanguages() {
 }
 
 void BarActions::startOrStop() {
-    if (controller_->isRunning()) {
-        controller_->stopSession();
-    } else {
-        controller_->startSession();
-    }
+    controller_->toggleSession();  // a start under way counts as a run to stop
 }
 
 void BarActions::toggleEarbud() {

@@ -11,6 +11,7 @@ namespace orvane::bar {
 BarSnapshot BarSnapshot::of(const SessionController& controller) {
     BarSnapshot s;
     s.isRunning = controller.isRunning();
+    s.isStarting = !s.isRunning && controller.isLoadingSpeechModel();
     s.fontSize = controller.fontSize();
     s.currentOriginal = controller.currentOriginal();
     s.currentTranslated = controller.currentTranslated();
@@ -81,8 +82,12 @@ double toolbarPadding(double barWidth) {
     return barWidth < 680 ? 11 : 14;
 }
 
-std::string statusPillText(bool isRunning) {
-    return isRunning ? "Live" : "Ready";
+std::string statusPillText(bool isRunning, bool isStarting) {
+    return isRunning ? "Live" : isStarting ? "Starting…" : "Ready";
+}
+
+bool offersStop(const BarSnapshot& s) {
+    return s.isRunning || s.isStarting;
 }
 
 std::string languagePairText(const BarSnapshot& s) {
@@ -90,12 +95,12 @@ std::string languagePairText(const BarSnapshot& s) {
            LanguageOption::find(s.targetLocaleID).shortCode;
 }
 
-std::string startStopSymbol(bool isRunning) {
-    return isRunning ? "stop.fill" : "play.fill";
+std::string startStopSymbol(bool offersStop) {
+    return offersStop ? "stop.fill" : "play.fill";
 }
 
-std::string startStopText(bool isRunning) {
-    return isRunning ? "Stop" : "Start";
+std::string startStopText(bool offersStop) {
+    return offersStop ? "Stop" : "Start";
 }
 
 std::string earbudSymbol(bool on) {

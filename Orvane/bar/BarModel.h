@@ -14,6 +14,8 @@ namespace orvane::bar {
 
 struct BarSnapshot {
     bool isRunning = false;
+    // Not running yet, but a start is under way (the model pack loads): it can be stopped.
+    bool isStarting = false;
     double fontSize = 18;
     std::string currentOriginal;
     std::string currentTranslated;
@@ -67,10 +69,12 @@ std::string missingKeyMessage(double barWidth);
 double toolbarPadding(double barWidth);
 
 // Toolbar labels.
-std::string statusPillText(bool isRunning);
+std::string statusPillText(bool isRunning, bool isStarting = false);
+// The Start/Stop button stops while running and while a start is under way.
+bool offersStop(const BarSnapshot& snapshot);
 std::string languagePairText(const BarSnapshot& snapshot);
-std::string startStopSymbol(bool isRunning);
-std::string startStopText(bool isRunning);
+std::string startStopSymbol(bool offersStop);
+std::string startStopText(bool offersStop);
 std::string earbudSymbol(bool on);
 std::string myMicSymbol(bool on);
 

@@ -35,8 +35,16 @@ void StatusPill::setRunning(bool running) {
     }
 }
 
+void StatusPill::setStarting(bool starting) {
+    if (starting != starting_) {
+        starting_ = starting;
+        updateGeometry();
+        update();
+    }
+}
+
 QString StatusPill::text() const {
-    return QString::fromStdString(statusPillText(running_));
+    return QString::fromStdString(statusPillText(running_, starting_));
 }
 
 QSize StatusPill::sizeHint() const {

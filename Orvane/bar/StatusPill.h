@@ -1,6 +1,6 @@
 #pragma once
-// The toolbar's status capsule: a dot and "Live" or "Ready". Not a control: presses pass to the
-// drag area beneath. GUI thread only.
+// The toolbar's status capsule: a dot and "Live", "Starting…" or "Ready". Not a control: presses
+// pass to the drag area beneath. GUI thread only.
 
 #include <QWidget>
 
@@ -12,6 +12,8 @@ class StatusPill final : public QWidget {
 
     void setRunning(bool running);
     bool isRunning() const { return running_; }
+    // Shown only while not running.
+    void setStarting(bool starting);
     QString text() const;
 
     QSize sizeHint() const override;
@@ -22,6 +24,7 @@ class StatusPill final : public QWidget {
 
   private:
     bool running_ = false;
+    bool starting_ = false;
 };
 
 }  // namespace orvane::bar

@@ -184,6 +184,7 @@ void SubtitleToolbar::sync(const BarSnapshot& s, bool hoveringQuit, double barWi
     row_->setContentsMargins(padding, 0, padding, 0);
 
     pill_->setRunning(s.isRunning);
+    pill_->setStarting(s.isStarting);
 
     HudButtonLook pair;
     pair.text = q(languagePairText(s));
@@ -195,14 +196,15 @@ void SubtitleToolbar::sync(const BarSnapshot& s, bool hoveringQuit, double barWi
     pair_->setLook(pair);
 
     HudButtonLook startStop;
-    const QColor fg = s.isRunning ? QColor(Qt::white) : p.emeraldDark;
-    startStop.symbol = q(startStopSymbol(s.isRunning));
+    const bool stops = offersStop(s);
+    const QColor fg = stops ? QColor(Qt::white) : p.emeraldDark;
+    startStop.symbol = q(startStopSymbol(stops));
     startStop.symbolSize = 9.5;
     startStop.symbolColor = fg;
-    startStop.text = q(startStopText(s.isRunning));
+    startStop.text = q(startStopText(stops));
     startStop.font = ui::uiFont(11.5, QFont::Bold);
     startStop.textColor = fg;
-    startStop.fill = s.isRunning ? p.crimson : p.emerald;
+    startStop.fill = stops ? p.crimson : p.emerald;
     startStop.paddingH = 12;
     startStop_->setLook(startStop);
 

@@ -85,11 +85,7 @@ void HistoryModel::requestExport(HistoryExport which) {
 }
 
 void HistoryModel::startStop() {
-    if (controller_->isRunning()) {
-        controller_->stopSession();
-    } else {
-        controller_->startSession();
-    }
+    controller_->toggleSession();  // a start under way counts as a run to stop
 }
 
 void HistoryModel::setCopiedBanner(bool on) {

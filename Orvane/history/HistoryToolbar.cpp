@@ -206,13 +206,15 @@ void HistoryToolbar::refresh() {
     const SessionController& controller = model_.controller();
 
     const bool running = controller.isRunning();
-    if (runningLook_ != int(running)) {
-        runningLook_ = int(running);
+    const bool starting = !running && controller.isLoadingSpeechModel();
+    if (const int look = running ? 1 : starting ? 2 : 0; runningLook_ != look) {
+        runningLook_ = look;
         statusDot_->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 3px;")
                 .arg(ui::cssColor(running ? palette::emerald() : palette::textMuted())));
-        statusLabel_->setText(running ? QStringLiteral("Capturing Live")
-                                      : QStringLiteral("Paused"));
+        statusLabel_->setText(running    ? QStringLiteral("Capturing Live")
+                              : starting ? QStringLiteral("Starting…")
+                                         : QStringLiteral("Paused"));
         statusLabel_->setStyleSheet(
             QStringLiteral("color: %1;")
                 .arg(ui::cssColor(running ? palette::liveLabel() : palette::lightLabel())));
@@ -223,16 +225,17 @@ void HistoryToolbar::refresh() {
                                           : ui::white(0.06)),
                      ui::cssColor(running ? ui::withOpacity(palette::emerald(), 0.3)
                                           : ui::white(0.08))));
-        const QColor label = running ? QColor(Qt::white) : palette::darkGreenLabel();
-        startStop_->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+        const bool stops = running || starting;
+        const QColor label = stops ? QColor(Qt::white) : palette::darkGreenLabel();
+        startStop_->setText(stops ? QStringLiteral("Stop") : QStringLiteral("Start"));
         ui::IconProvider::apply(*startStop_,
-                                running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"),
+                                stops ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"),
                                 10, label);
         startStop_->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                            "border-radius: 7px; padding: 0px 12px; }")
                 .arg(ui::cssColor(label),
-                     ui::cssColor(running ? palette::crimson() : palette::emerald())));
+                     ui::cssColor(stops ? palette::crimson() : palette::emerald())));
     }
 
     countLabel_->setText(QString::fromStdString(segmentCountText(controller.segments().size())));

@@ -114,6 +114,7 @@ void TranscriptHistoryWindow::sessionChanged(SessionProperty property) {
             list_->syncLive();
             refreshChrome();
             break;
+        case SessionProperty::isLoadingSpeechModel:
         case SessionProperty::hasRecordedAudio:
         case SessionProperty::recordedAudioSeconds:
             refreshChrome();

@@ -34,8 +34,9 @@ SessionController::SessionController(SessionDependencies dependencies)
       configStore_(services_.defaults, services_.keyring, configStoreHooks()),
       meetingLines_(services_.translator, true, lineHooks(Channel::meeting)),
       micLines_(services_.translator, false, lineHooks(Channel::mic)),
-      meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook()),
-      mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(), micHooks()),
+      meetingEngines_(services_.engines, kPackEngineThreads, packLoadingHook(Channel::meeting)),
+      mic_(services_.engines, kPackEngineThreads, services_.makeMic, packLoadingHook(Channel::mic),
+           micHooks()),
       capture_(services_.makeTap, services_.recorder, captureHooks()),
       configSaved_(services_.telemetry),
       status_(statusMessage_, [this] { syncAPIKeyHintState(); }),
@@ -188,8 +189,11 @@ void SessionController::setStatusMessage(std::optional<std::string> value) {
     status_.set(std::move(value));
 }
 
-std::function<void(bool)> SessionController::packLoadingHook() {
-    return [this](bool loading) {
+std::function<void(bool)> SessionController::packLoadingHook(Channel channel) {
+    return [this, channel](bool loading) {
+        if (channel == Channel::meeting) {
+            setIsLoadingSpeechModel(loading);
+        }
         if (loading) {
             status_.show(StatusTexts::Cause::packLoading, kLoadingPackText);
         } else {

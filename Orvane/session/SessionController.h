@@ -130,6 +130,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     //   "api_config_saved";
     // - setFontSize stores the size as given (callers clamp); setSpeechRate stores the rate and
     //   hands it to the voice; setTelemetryEnabled hands the switch to the telemetry client;
+    // - isLoadingSpeechModel: a start is loading the model pack for the meeting; the run begins
+    //   (or falls back) when it is ready, and toggleSession() cancels it;
     // - statusMessage: none and "" differ (an empty message still keeps the API-key hint from
     //   replacing it).
 #define ORVANE_SESSION_PROPERTY_ACCESS(name, setter, type, kind) \
@@ -195,7 +197,8 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
 
     // Capture runs. startSession() replaces a run going on (or starting); stopSession() flushes
     // the live line into the transcript, cancels a start still loading the model pack and is
-    // safe at any time; toggleSession() stops a run or such a start, else starts;
+    // safe at any time; toggleSession() stops a run or such a start, else starts (every start
+    // control of the windows goes through it);
     // cleanupResources() is the quit path: stop, flush usage events (at most 2 s), let the
     // keyring take a changed API key (at most kKeyringQuitWait), delete the recorded audio.
     void startSession();
@@ -206,10 +209,6 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     // kPlatformEngineSlug.
     const std::string& activeMeetingEngineSlug() const {
         return activeMeetingEngineSlug_;
-    }
-    // A start is loading the model pack; the run begins (or falls back) when it is ready.
-    bool isLoadingSpeechModel() const {
-        return meetingEngines_.isLoading();
     }
 
     // Commands.
@@ -281,8 +280,9 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void trackSessionEnd(dispatch::TimePoint runStart);
 
     using StartedEngine = SpeechEngineStarter::Started;
-    // Shows kLoadingPackText while a channel's pack loads.
-    std::function<void(bool)> packLoadingHook();
+    // Shows kLoadingPackText while a channel's pack loads; the meeting's load is also
+    // isLoadingSpeechModel, a start under way that the windows offer to stop.
+    std::function<void(bool)> packLoadingHook(Channel channel);
     // Starts the meeting engine in the source language, handing the result to `ready`.
     void startMeetingEngine(void (SessionController::*ready)(StartedEngine));
     void meetingEngineReady(StartedEngine started);

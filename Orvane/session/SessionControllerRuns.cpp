@@ -268,7 +268,7 @@ void SessionController::trackSessionEnd(dispatch::TimePoint runStart) {
 }
 
 void SessionController::toggleSession() {
-    if (isRunning() || meetingEngines_.isLoading()) {
+    if (isRunning() || isLoadingSpeechModel()) {
         stopSession();
     } else {
         startSession();

@@ -9,6 +9,7 @@
 
 #define ORVANE_SESSION_PROPERTIES(X)                                       \
     X(isRunning, setIsRunning, bool, PLAIN)                                \
+    X(isLoadingSpeechModel, setIsLoadingSpeechModel, bool, PLAIN)          \
     X(audioActive, setAudioActive, bool, PLAIN)                            \
     X(selectedSettingsTab, setSelectedSettingsTab, SettingsTab, PLAIN)     \
     X(earbudVoiceEnabled, setEarbudVoiceEnabled, bool, CUSTOM)             \

@@ -30,8 +30,9 @@ constexpr double kMaxFontSize = 28;
 
 bool affectsStatusMenu(const std::set<SessionProperty>& changed) {
     return std::ranges::any_of(
-        std::initializer_list{SessionProperty::isRunning, SessionProperty::earbudVoiceEnabled,
-                              SessionProperty::myMicEnabled, SessionProperty::hasRecordedAudio},
+        std::initializer_list{SessionProperty::isRunning, SessionProperty::isLoadingSpeechModel,
+                              SessionProperty::earbudVoiceEnabled, SessionProperty::myMicEnabled,
+                              SessionProperty::hasRecordedAudio},
         [&](SessionProperty property) { return changed.contains(property); });
 }
 
@@ -179,6 +180,7 @@ void OrvaneAppDelegate::rebuildMenu() {
     state.sourceShortCode = controller_->sourceLanguage().shortCode;
     state.targetShortCode = controller_->targetLanguage().shortCode;
     state.isRunning = controller_->isRunning();
+    state.isStarting = controller_->isLoadingSpeechModel();
     // A minimised bar is hidden to the user, and the row's click shows it.
     state.panelVisible = panel_ && isUp(*panel_);
     state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();
@@ -226,11 +228,7 @@ void OrvaneAppDelegate::toggleSessionAction() {
     if (panel_) {
         showWithoutActivating(*panel_);
     }
-    if (controller_->isRunning()) {
-        controller_->stopSession();
-    } else {
-        controller_->startSession();
-    }
+    controller_->toggleSession();  // a start under way counts as a run to stop
 }
 
 void OrvaneAppDelegate::toggleBarVisibility() {

@@ -29,14 +29,20 @@ StatusMenuRow toggle(std::string title, StatusMenuAction action, bool checked) {
 
 }  // namespace
 
+StatusMenuRow startStopRow(const StatusMenuState& state) {
+    const char* title = state.isRunning    ? "Stop Live Subtitles"
+                        : state.isStarting ? "Cancel Starting Live Subtitles"
+                                           : "Start Live Subtitles";
+    return command(title, "S", StatusMenuAction::toggleSession);
+}
+
 std::vector<StatusMenuRow> statusMenuRows(const StatusMenuState& state) {
     StatusMenuRow header;
     header.title = "Orvane \u00B7 " + state.sourceShortCode + " \u2192 " + state.targetShortCode;
     return {
         header,
         separator(),
-        command(state.isRunning ? "Stop Live Subtitles" : "Start Live Subtitles", "S",
-                StatusMenuAction::toggleSession),
+        startStopRow(state),
         command(state.panelVisible ? "Hide Floating Bar" : "Show Floating Bar", "B",
                 StatusMenuAction::toggleBarVisibility),
         command("Open Transcript & Audio History\u2026", "L", StatusMenuAction::openHistory),

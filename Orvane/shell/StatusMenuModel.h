@@ -28,6 +28,8 @@ struct StatusMenuState {
     std::string sourceShortCode;
     std::string targetShortCode;
     bool isRunning = false;
+    // A start is under way (the model pack loads): the row offers to cancel it.
+    bool isStarting = false;
     bool panelVisible = false;  // false when there is no panel
     bool earbudVoiceEnabled = false;
     bool myMicEnabled = false;
@@ -47,6 +49,9 @@ struct StatusMenuRow {
 
     bool operator==(const StatusMenuRow&) const = default;
 };
+
+// The Start/Stop row: its title follows the run and a start under way, and its action toggles.
+StatusMenuRow startStopRow(const StatusMenuState& state);
 
 // The seventeen rows, top to bottom, separators included.
 std::vector<StatusMenuRow> statusMenuRows(const StatusMenuState& state);

@@ -1,12 +1,28 @@
 #include "platform/audio/AudioFile.h"
 
+#include <string>
+
+#include "platform/audio/AudioCodecs.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
 
 namespace orvane::audio {
 
+namespace {
+
+Error codecsMissing(AudioErrorCode code) {
+    return audioError(code, "The audio codecs (" + std::string(detail::kAudioCodecsModule) +
+                                ") could not be loaded.");
+}
+
+}  // namespace
+
 Result<std::unique_ptr<AudioFile>> AudioFile::openForReading(const std::filesystem::path& path) {
-    return detail::openFfmpegReader(path);
+    const detail::AudioCodecs* codecs = detail::audioCodecs();
+    if (!codecs) {
+        return codecsMissing(AudioErrorCode::fileReadFailed);
+    }
+    return codecs->openReader(path);
 }
 
 Result<std::unique_ptr<AudioFile>> AudioFile::openForWriting(const std::filesystem::path& path,
@@ -20,7 +36,10 @@ Result<std::unique_ptr<AudioFile>> AudioFile::openForWriting(const std::filesyst
         case AudioFileType::wavPcm16:
             return detail::openWavWriter(path, format.value(), settings.permissions);
         case AudioFileType::m4aAac:
-            return detail::openM4aWriter(path, format.value(), settings.permissions);
+            if (const detail::AudioCodecs* codecs = detail::audioCodecs()) {
+                return codecs->openM4aWriter(path, format.value(), settings.permissions);
+            }
+            return codecsMissing(AudioErrorCode::fileWriteFailed);
     }
     return audioError(AudioErrorCode::invalidFormat, "Unknown audio file type.");
 }

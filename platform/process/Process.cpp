@@ -1,5 +1,6 @@
 #include "platform/process/Process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,6 +29,12 @@ struct FileActions {
     posix_spawn_file_actions_t actions;
     FileActions() { posix_spawn_file_actions_init(&actions); }
     ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+struct SpawnAttributes {
+    posix_spawnattr_t attributes;
+    SpawnAttributes() { posix_spawnattr_init(&attributes); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
 };
 
 Error launchError(int code, const std::filesystem::path& executable) {
@@ -76,6 +83,8 @@ RunningProgram::RunningProgram(RunningProgram&& other) noexcept
       child_(std::exchange(other.child_, -1)),
       input_(std::exchange(other.input_, -1)),
       messageFile_(std::exchange(other.messageFile_, -1)),
+      lifeline_(std::exchange(other.lifeline_, -1)),
+      ownsGroup_(other.ownsGroup_),
       messages_(other.messages_),
       deadline_(other.deadline_) {}
 
@@ -85,6 +94,7 @@ RunningProgram::~RunningProgram() {
         (void)wait();
     }
     closeFile(messageFile_);
+    closeFile(lifeline_);
 }
 
 void RunningProgram::closeFile(int& fd) {
@@ -124,7 +134,16 @@ Result<int> RunningProgram::wait() {
         timedOut = !waitForExit(child, left);
     }
     if (timedOut) {
-        ::kill(child, SIGKILL);
+        ::kill(ownsGroup_ ? -child : child, SIGKILL);
+    }
+    if (ownsGroup_) {
+        // The leader is kept unreaped until its group is gone, so the group's id cannot have
+        // passed to another process yet.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 &&
+               errno == EINTR) {
+        }
+        ::kill(-child, SIGKILL);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
@@ -132,6 +151,7 @@ Result<int> RunningProgram::wait() {
             return launchError(errno, executable_);
         }
     }
+    closeFile(lifeline_);
     if (messages_) {
         messages_->clear();
         char block[4096];
@@ -172,15 +192,17 @@ Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& execu
         }
     }
     // The program's input is a socket, so writing to a program that has gone cannot raise
-    // SIGPIPE in ours.
+    // SIGPIPE in ours; a lifeline is a pipe whose writing end only we hold.
     int theirInput = -1;
-    if (withInput) {
+    if (withInput || options.lifeline) {
         int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        const int made = withInput ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
+                                   : ::pipe2(ends, O_CLOEXEC);
+        if (made != 0) {
             return launchError(errno, executable);
         }
-        program.input_ = ends[0];
-        theirInput = ends[1];
+        (withInput ? program.input_ : program.lifeline_) = withInput ? ends[0] : ends[1];
+        theirInput = withInput ? ends[1] : ends[0];
         if (const int status =
                 posix_spawn_file_actions_adddup2(&fileActions.actions, theirInput, STDIN_FILENO);
             status != 0) {
@@ -220,9 +242,15 @@ Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& execu
     }
     argv.push_back(nullptr);
 
+    SpawnAttributes attributes;
+    if (options.ownProcessGroup) {
+        posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes.attributes, 0);
+        program.ownsGroup_ = true;
+    }
     pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, name.c_str(), &fileActions.actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, name.c_str(), &fileActions.actions,
+                                    &attributes.attributes, argv.data(), environ);
     if (spawned != 0) {
         return launchError(spawned, executable);
     }

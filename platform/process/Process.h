@@ -29,6 +29,13 @@ struct LaunchOptions {
     // naming the cause of a failure; zip, for one, reports errors on standard output) instead of
     // going to ours.
     std::string* messages = nullptr;
+    // The program leads a process group of its own, and what it started stays in it: a time-out
+    // kills the whole group, and so does its end (nothing it started outlives the wait).
+    bool ownProcessGroup = false;
+    // run() only: the program's standard input is a pipe this process holds open until the wait
+    // ends. The program reads end-of-file once we stop waiting or are gone (kill -9 included),
+    // and can end itself and what it started then.
+    bool lifeline = false;
 };
 
 // A program started by start() that may still be running. Owned by one thread at a time; the
@@ -61,6 +68,8 @@ class RunningProgram {
     int child_ = -1;
     int input_ = -1;
     int messageFile_ = -1;
+    int lifeline_ = -1;
+    bool ownsGroup_ = false;
     std::string* messages_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
 };

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 
 #include "Orvane/bar/FloatingSubtitleBarView.h"
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/bar/HudButton.h"
+#include "Orvane/bar/StatusPill.h"
 #include "Orvane/bar/SubtitleToolbar.h"
+#include "Orvane/history/HistoryToolbar.h"
 #include "Orvane/history/TranscriptHistoryWindow.h"
 #include "Orvane/session/SessionController.h"
 #include "Orvane/settings/SettingsWindow.h"
@@ -42,6 +47,10 @@ class AppDelegate : public ShellFixture {
             }
         }
         return nullptr;
+    }
+    void settle() {
+        main->runUntilIdle();
+        QCoreApplication::processEvents();
     }
     void pressShortcut(QWidget& window, const QKeySequence& keys) {
         for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
@@ -320,4 +329,61 @@ TEST_F(AppDelegate, theBarRowFollowsTheBarWhoeverHidOrShowedIt) {
     EXPECT_TRUE(bar.isVisible());
     EXPECT_FALSE(bar.isMinimized());
     EXPECT_EQ(drawnTitles()[3], "Hide Floating Bar");
+}
+
+// Regression: while the model pack loaded, every start control decided on "is running", which is
+// false during the load, so a second press meant to cancel started a second load, and the
+// capture and recording began anyway once the loads ended; the windows read "Ready" and "Start".
+TEST_F(AppDelegate, everyStartControlSaysAStartIsUnderWayAndCancelsIt) {
+    const struct {
+        const char* control;
+        std::function<void()> press;
+    } controls[] = {
+        {"bar button",
+         [this] {
+             auto& panel = dynamic_cast<bar::FloatingSubtitlePanel&>(*delegate->panel());
+             panel.barView().toolbar().startStop().click();
+         }},
+        {"tray row", [this] { delegate->statusTray()->menu()->actions()[2]->trigger(); }},
+        {"Ctrl+S",
+         [this] { pressShortcut(*delegate->panel(), QKeySequence(Qt::CTRL | Qt::Key_S)); }},
+        {"history button",
+         [this] {
+             auto& history = dynamic_cast<TranscriptHistoryWindow&>(*delegate->historyWindow());
+             history.toolbar()->startStopButton()->click();
+         }},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.control);
+        engines->packReady = true;
+        engines->holdPackLoads = true;
+        taps.clear();
+        launchWithWindows();
+        controller->openHistory("hud_button");
+        auto& panel = dynamic_cast<bar::FloatingSubtitlePanel&>(*delegate->panel());
+        const bar::SubtitleToolbar& toolbar = panel.barView().toolbar();
+        auto& history = dynamic_cast<TranscriptHistoryWindow&>(*delegate->historyWindow());
+
+        c.press();
+        settle();
+        ASSERT_EQ(engines->heldLoads.size(), 1u);
+        EXPECT_EQ(toolbar.statusPill().text(), "Starting\u2026");
+        EXPECT_EQ(toolbar.startStop().look().text, "Stop");
+        EXPECT_EQ(drawnTitles()[2], "Cancel Starting Live Subtitles");
+        EXPECT_EQ(shownText(history.toolbar()->startStopButton()->text()), "Stop");
+
+        c.press();
+        settle();
+        EXPECT_EQ(engines->heldLoads.size(), 1u);  // no second load
+        EXPECT_EQ(toolbar.statusPill().text(), "Ready");
+        EXPECT_EQ(toolbar.startStop().look().text, "Start");
+        EXPECT_EQ(drawnTitles()[2], "Start Live Subtitles");
+        EXPECT_EQ(shownText(history.toolbar()->startStopButton()->text()), "Start");
+
+        engines->finishPackLoads();
+        settle();
+        EXPECT_TRUE(taps.empty());  // no capture, no recording
+        EXPECT_FALSE(controller->isRunning());
+        delegate.reset();
+    }
 }

@@ -39,6 +39,7 @@ TEST(InstalledProgram, theLayoutNeedsNothingFromTheBuildTree) {
              "libexec/orvane/orvane-pack-check",
              "lib/orvane/libsherpa-onnx-c-api.so",
              "lib/orvane/libonnxruntime.so",
+             "lib/orvane/orvane-audio-codecs.so",
              "share/applications/orvane.desktop",
              "share/icons/hicolor/scalable/apps/orvane.svg",
              "share/icons/hicolor/48x48/apps/orvane.png",
@@ -63,6 +64,12 @@ TEST(InstalledProgram, theLayoutNeedsNothingFromTheBuildTree) {
     for (const std::string& section : {program, helper}) {
         EXPECT_EQ(section.find(ORVANE_BINARY_DIR), std::string::npos) << section;
         EXPECT_EQ(section.find(ORVANE_SOURCE_DIR), std::string::npos) << section;
+        // The model-pack runtime and FFmpeg's codecs map megabytes that only some runs use:
+        // they are loaded on first use.
+        for (const char* loadedLater :
+             {"libsherpa-onnx", "libonnxruntime", "libavcodec", "libavformat"}) {
+            EXPECT_EQ(section.find(loadedLater), std::string::npos) << section;
+        }
     }
 
     auto usage = runShell(shellQuoted(prefix / "bin/orvane") + " --benchmark 2>&1");

@@ -4,12 +4,29 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "tests/support/BecomesTrue.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Gone, or ended and waiting for a parent to reap it.
+bool hasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const auto state = line.rfind(')');
+    return state != std::string::npos && line.compare(state, 3, ") Z") == 0;
+}
 
 TEST(Process, givesTheExitStatusWithOrWithoutATimeLimit) {
     const auto plain = process::run("/bin/sh", {"-c", "exit 3"});
@@ -32,6 +49,36 @@ TEST(Process, stopsAProgramThatOutlivesItsTimeLimit) {
     ASSERT_FALSE(hung.ok());
     EXPECT_EQ(hung.error().code, ETIMEDOUT);
     EXPECT_EQ(hung.error().domain, "NSPOSIXErrorDomain");
+}
+
+// What a program of its own group starts ends with it: at its time limit, and when it exits
+// leaving a child behind. A lifeline reads end-of-file only once the wait is over.
+TEST(Process, aProgramsOwnGroupEndsWithItAndItsLifelineHoldsUntilTheWaitEnds) {
+    testing::TemporaryFolder folder("orvane-process-group");
+    const struct {
+        const char* name;
+        const char* script;
+        std::optional<std::chrono::milliseconds> timeout;
+    } cases[] = {
+        {"timed out", "sleep 600 & echo $! >\"$0\"; wait", 200ms},
+        {"exited", "sleep 600 & echo $! >\"$0\"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pidFile = (folder / c.name).string();
+        (void)process::run("/bin/sh", {"-c", c.script, pidFile},
+                           {.timeout = c.timeout, .ownProcessGroup = true});
+        std::ifstream file(pidFile);
+        pid_t left = 0;
+        ASSERT_TRUE(file >> left);
+        EXPECT_TRUE(testing::becomesTrue([&] { return hasEnded(left); }, 2s));
+    }
+
+    // The program waits for its input to end: with a lifeline only the time limit ends it.
+    const auto held = process::run("/bin/sh", {"-c", "cat >/dev/null; exit 5"},
+                                   {.timeout = 300ms, .lifeline = true});
+    ASSERT_FALSE(held.ok());
+    EXPECT_EQ(held.error().code, ETIMEDOUT);
 }
 
 TEST(Process, collectsTheProgramsMessagesWhenAsked) {

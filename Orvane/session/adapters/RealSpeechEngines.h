@@ -1,7 +1,9 @@
 #pragma once
 // The session's SpeechEngines on the installed model pack (sherpa-onnx) and the platform
-// recognizer (PocketSphinx). Main queue only, like the port; packs load on a thread of their own.
+// recognizer (PocketSphinx). Main queue only, like the port; packs load on a thread of their own,
+// each counted as a PackLoad until it has ended.
 
+#include "Orvane/session/adapters/PackLoads.h"
 #include "Orvane/session/ports/SpeechEngines.h"
 #include "core/speech/SherpaOnnxASREngine.h"
 #include "core/speech/SherpaPackAModelLocator.h"
@@ -25,8 +27,12 @@ class RealSpeechEngines final : public SpeechEngines {
     }
     void startPackEngine(std::shared_ptr<OnDeviceASREngine> engine, std::string localeIdentifier,
                          std::function<void(Status)> completion) override {
+        auto load = std::make_shared<PackLoad>();
         loader_->async([engine = std::move(engine), locale = std::move(localeIdentifier),
-                        completion = std::move(completion)] { completion(engine->start(locale)); });
+                        completion = std::move(completion), load = std::move(load)]() mutable {
+            completion(engine->start(locale));
+            load.reset();
+        });
     }
     std::shared_ptr<OnDeviceASREngine> makePlatformEngine() override {
         return SystemRecognizerASREngine::create();

@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 
 #include "core/speech/SherpaASRError.h"
 #include "core/speech/sherpa/SherpaPackCheck.h"
@@ -19,11 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long the helper's trial load may take before it counts as a failure (a full pack loads in
-// a few seconds; a helper that hangs must not hold up the session for ever).
-constexpr auto kTrialTimeout = std::chrono::seconds(120);
-
-enum class TrialOutcome { loaded, recognizerFailed, vadFailed };
+// A trial that could not run (no helper, no process to run it in) is not the pack's fault and
+// is tried again; every other outcome is the pack's.
+enum class TrialOutcome { loaded, recognizerFailed, vadFailed, notTried };
 
 // Identity of the three files as they are now: a changed or replaced file is tried again.
 std::string fileIdentity(const SherpaPackAModels& models, int32_t numThreads) {
@@ -63,18 +62,20 @@ std::optional<fs::path> packCheckHelper() {
 
 // Loads the pack, and decodes a little with it, in the helper, which may die without harm. One
 // run tries the recognizer and then the detector, and its status names whichever part failed;
-// a helper that could not start or outlived the limit counts as a failed recognizer.
+// a helper that outlived the limit counts as a failed recognizer. The helper and what it forks
+// form a process group that the limit kills whole, and they end with this process.
 TrialOutcome tryLoadInHelper(const SherpaPackAModels& models, int32_t numThreads,
-                             const std::string& language) {
+                             const std::string& language, std::chrono::milliseconds limit) {
     const std::optional<fs::path> helper = packCheckHelper();
     if (!helper) {
-        return TrialOutcome::recognizerFailed;
+        return TrialOutcome::notTried;
     }
-    const Result<int> status = process::run(
-        *helper, packCheckArguments(PackPart::pack, models, numThreads, language),
-        {.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kTrialTimeout)});
+    const Result<int> status =
+        process::run(*helper, packCheckArguments(PackPart::pack, models, numThreads, language),
+                     {.timeout = limit, .ownProcessGroup = true, .lifeline = true});
     if (!status.ok()) {
-        return TrialOutcome::recognizerFailed;
+        return status.error().code == ETIMEDOUT ? TrialOutcome::recognizerFailed
+                                                : TrialOutcome::notTried;
     }
     if (status.value() == 0) {
         return TrialOutcome::loaded;
@@ -83,10 +84,11 @@ TrialOutcome tryLoadInHelper(const SherpaPackAModels& models, int32_t numThreads
                                                       : TrialOutcome::recognizerFailed;
 }
 
-// Packs that loaded in the helper, by file identity; loading them again here is safe. Trials
-// run one at a time, so callers checking the same pack together share one helper run.
+// Trials' outcomes by file identity: a pack that loaded is safe to load here, and one that
+// failed or timed out fails again at once until one of its files changes. Trials run one at a
+// time, so callers checking the same pack together share one helper run.
 std::mutex trialMutex;
-std::set<std::string> provenPacks;
+std::map<std::string, TrialOutcome> triedPacks;
 
 }  // namespace
 
@@ -147,27 +149,33 @@ SherpaOnnxVadModelConfig vadConfig(const SherpaPackAModels& models, CStringArena
     return config;
 }
 
-Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language) {
+Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language,
+                 std::chrono::milliseconds limit) {
     if (sherpaVersion() != kSherpaOnnxPinnedVersion) {
         return sherpaasrerror::recognizerInitFailed();
     }
     const std::string identity = fileIdentity(models, numThreads);
     std::lock_guard lock(trialMutex);
-    if (!identity.empty() && provenPacks.count(identity) > 0) {
-        return success();
+    TrialOutcome outcome = TrialOutcome::notTried;
+    if (const auto known = triedPacks.find(identity);
+        !identity.empty() && known != triedPacks.end()) {
+        outcome = known->second;
+    } else {
+        outcome = tryLoadInHelper(models, numThreads, language, limit);
+        if (!identity.empty() && outcome != TrialOutcome::notTried) {
+            triedPacks[identity] = outcome;
+        }
     }
-    switch (tryLoadInHelper(models, numThreads, language)) {
-        case TrialOutcome::recognizerFailed:
-            return sherpaasrerror::recognizerInitFailed();
+    switch (outcome) {
+        case TrialOutcome::loaded:
+            return success();
         case TrialOutcome::vadFailed:
             return sherpaasrerror::vadInitFailed();
-        case TrialOutcome::loaded:
+        case TrialOutcome::recognizerFailed:
+        case TrialOutcome::notTried:
             break;
     }
-    if (!identity.empty()) {
-        provenPacks.insert(identity);
-    }
-    return success();
+    return sherpaasrerror::recognizerInitFailed();
 }
 
 Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,

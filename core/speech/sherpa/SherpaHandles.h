@@ -3,6 +3,7 @@
 // the model-pack engine fills, and their guarded creation. Any thread; a handle itself is used
 // from one thread at a time.
 
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -53,12 +54,19 @@ struct SherpaHandles {
     VadPtr vad;
 };
 
+// How long the helper's trial load may take before it counts as a failure (a full pack loads in
+// a few seconds; a helper that hangs must not hold up the session for ever).
+inline constexpr std::chrono::milliseconds kPackTrialLimit = std::chrono::seconds(120);
+
 // Some broken model files make the library end the process instead of failing, so a pack is
 // first loaded (and tried on a second of silence) by the orvane-pack-check helper, a program of
-// its own. Succeeds at once for files that passed before (remembered per file identity); fails
-// with recognizerInitFailed (also when the loaded library is not the pinned version or the
-// helper is missing) or vadInitFailed. Blocks for the helper's run: never on the main queue.
-Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language);
+// its own, within `limit`. The outcome is remembered per file identity: files that passed
+// succeed at once, and files that failed or outlived the limit fail at once, until one of them
+// changes. Fails with recognizerInitFailed (also when the loaded library is not the pinned
+// version or the helper is missing, which is tried again next time) or vadInitFailed. Blocks
+// for the helper's run: never on the main queue. The helper ends with this process.
+Status checkPack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language,
+                 std::chrono::milliseconds limit = kPackTrialLimit);
 
 // Creates both handles, failing as checkPack() does; only a pack that passed there is loaded.
 Result<SherpaHandles> createHandles(const SherpaPackAModels& models, int32_t numThreads,

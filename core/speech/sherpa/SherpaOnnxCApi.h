@@ -204,7 +204,13 @@ struct SherpaOnnxSpeechSegment {
 
 struct SherpaOnnxVoiceActivityDetector;
 
+}  // extern "C"
+
 // ---- functions ------------------------------------------------------------------------------
+// Our own functions, named after the library's: each calls the library's function of the same
+// name, which SherpaRuntime.cpp loads with the library on the first call. A run that never uses
+// the model pack never maps the runtime. Without the library they do nothing and give null, 0 or
+// no version (so the pack counts as unusable).
 
 const char* SherpaOnnxGetVersionStr();
 const char* SherpaOnnxGetOnnxruntimeVersionStr();
@@ -238,8 +244,6 @@ const SherpaOnnxSpeechSegment* SherpaOnnxVoiceActivityDetectorFront(
 void SherpaOnnxDestroySpeechSegment(const SherpaOnnxSpeechSegment* segment);
 void SherpaOnnxVoiceActivityDetectorReset(const SherpaOnnxVoiceActivityDetector* vad);
 void SherpaOnnxVoiceActivityDetectorFlush(const SherpaOnnxVoiceActivityDetector* vad);
-
-}  // extern "C"
 
 // The pinned runtime's layout on LP64 Linux. A failing assert means a declaration above no
 // longer matches the record the library reads.

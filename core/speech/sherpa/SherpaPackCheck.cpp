@@ -1,14 +1,19 @@
 #include "core/speech/sherpa/SherpaPackCheck.h"
 
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "core/speech/sherpa/SherpaHandles.h"
 
@@ -69,19 +74,59 @@ std::string_view partName(PackPart part) {
     return kPackPart;
 }
 
+// The program that started the helper passes a pipe as standard input and holds its other end
+// while it waits: end-of-file there means it stopped waiting or is gone. Any other input (a
+// terminal, /dev/null) is no lifeline.
+bool hasLifeline() {
+    struct stat info {};
+    return ::fstat(STDIN_FILENO, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Waits up to `milliseconds` (-1: without limit) for `fd` to be readable or hung up.
+bool becomesReady(int fd, int milliseconds) {
+    pollfd watch{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watch, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// This process ends when `parent` does: a signal from the kernel once it is gone, and, since
+// it may have gone before the request took effect, a look at who the parent is now.
+void endWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        _exit(EXIT_FAILURE);
+    }
+}
+
+// Ends the helper once the lifeline breaks, whatever the library is doing meanwhile.
+void watchLifeline() {
+    std::thread([] {
+        if (becomesReady(STDIN_FILENO, -1)) {
+            _exit(EXIT_FAILURE);
+        }
+    }).detach();
+}
+
 // Both parts in one run. The library may end the process with a status of its own, so a child
 // tries them and tells this process over a pipe once the recognizer passed; the helper has no
-// other threads yet, so forking here is safe.
-int tryWholePack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language) {
+// other threads yet, so forking here is safe. The child ends with the helper, and the helper
+// ends it when its lifeline breaks.
+int tryWholePack(const SherpaPackAModels& models, int32_t numThreads, const std::string& language,
+                 bool lifeline) {
     int progress[2];
     if (::pipe(progress) != 0) {
         return kPackCheckRecognizerFailed;
     }
+    const pid_t helper = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
         return kPackCheckRecognizerFailed;
     }
     if (child == 0) {
+        endWithParent(helper);
         ::close(progress[0]);
         bool passed = false;
         try {
@@ -96,11 +141,29 @@ int tryWholePack(const SherpaPackAModels& models, int32_t numThreads, const std:
         _exit(passed ? EXIT_SUCCESS : EXIT_FAILURE);
     }
     ::close(progress[1]);
-    char mark = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(progress[0], &mark, 1);
-    } while (got < 0 && errno == EINTR);
+    bool recognizerPassed = false;
+    for (;;) {
+        pollfd watch[2] = {{progress[0], POLLIN, 0}, {lifeline ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (::poll(watch, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (watch[1].revents != 0) {
+            ::kill(child, SIGKILL);  // nobody waits for the answer any more
+            break;
+        }
+        char mark = 0;
+        const ssize_t got = ::read(progress[0], &mark, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        recognizerPassed = true;
+    }
     ::close(progress[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -108,7 +171,7 @@ int tryWholePack(const SherpaPackAModels& models, int32_t numThreads, const std:
     if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) {
         return EXIT_SUCCESS;
     }
-    return got == 1 ? kPackCheckDetectorFailed : kPackCheckRecognizerFailed;
+    return recognizerPassed ? kPackCheckDetectorFailed : kPackCheckRecognizerFailed;
 }
 
 }  // namespace
@@ -141,8 +204,17 @@ int runPackCheck(int argc, char** argv) {
     models.senseVoiceModelPath = argv[2];
     models.senseVoiceTokensPath = argv[3];
     models.sileroVadModelPath = argv[4];
+    // Ends with the thread that started it; the lifeline tells whether that was gone already.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const bool lifeline = hasLifeline();
+    if (lifeline && becomesReady(STDIN_FILENO, 0)) {
+        _exit(EXIT_FAILURE);
+    }
     if (argv[1] == kPackPart) {
-        _exit(tryWholePack(models, numThreads, argv[6]));
+        _exit(tryWholePack(models, numThreads, argv[6], lifeline));
+    }
+    if (lifeline) {
+        watchLifeline();
     }
     bool passed = false;
     try {

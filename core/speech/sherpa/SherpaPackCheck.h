@@ -9,6 +9,10 @@
 // own, a signal's, or the one the library ended it with) when it did not. "pack" tries the
 // recognizer and then the detector in one run and exits with 0, or with the part that failed
 // (kPackCheckRecognizerFailed or kPackCheckDetectorFailed), even when the library ended it.
+//
+// The helper and the process it forks for "pack" end with whoever started them: each dies with
+// its parent, and when the standard input is a pipe (the caller's lifeline) its end-of-file
+// ends them too, so a caller killed by SIGKILL leaves nothing behind.
 
 #include <cstdint>
 #include <filesystem>

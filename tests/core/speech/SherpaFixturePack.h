@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/speech/SherpaPackAModelLocator.h"
@@ -41,6 +42,35 @@ inline SherpaPackAModels copyFixturePack(const std::filesystem::path& root) {
     std::filesystem::copy_file(source.senseVoiceTokensPath, copy.senseVoiceTokensPath);
     std::filesystem::copy_file(source.sileroVadModelPath, copy.sileroVadModelPath);
     return copy;
+}
+
+// A copy of the fixture pack in `root` with millions of extra tokens: it loads, but only after
+// seconds of parsing (in the pack-check helper and again in the program).
+inline SherpaPackAModels copySlowLoadingPack(const std::filesystem::path& root) {
+    const SherpaPackAModels pack = copyFixturePack(root);
+    std::string lines;
+    for (int id = 0; id < 4'000'000; ++id) {
+        lines += 'x' + std::to_string(id) + ' ' + std::to_string(id + 100) + '\n';
+    }
+    std::ofstream(pack.senseVoiceTokensPath, std::ios::app) << lines;
+    return pack;
+}
+
+// How many processes of the pack-check helper (the helper and the child it forks) are trying
+// `pack` now; ended processes waiting to be reaped do not count.
+inline int packHelpersTrying(const SherpaPackAModels& pack) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(file), {}};
+        const std::string program = line.substr(0, line.find('\0'));
+        if (std::filesystem::path(program).filename() == "orvane-pack-check" &&
+            line.find(pack.senseVoiceTokensPath) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 inline void overwriteFile(const std::string& path, const std::string& contents) {

@@ -1,0 +1,36 @@
+#include "platform/system/LinkedLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace orvane::system {
+
+void* openLinkedLibrary(const std::string& name, std::string& error) {
+    error = name + ": not found in the program's library folders";
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (program && ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto* folders = reinterpret_cast<Dl_serinfo*>(storage.data());
+        *folders = size;
+        if (::dlinfo(program, RTLD_DI_SERINFOSIZE, folders) == 0 &&
+            ::dlinfo(program, RTLD_DI_SERINFO, folders) == 0) {
+            for (unsigned i = 0; i < folders->dls_cnt; ++i) {
+                const std::string path = std::string(folders->dls_serpath[i].dls_name) + "/" + name;
+                if (::access(path.c_str(), F_OK) != 0) {
+                    continue;
+                }
+                if (void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                    return library;
+                }
+                error = ::dlerror();
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace orvane::system
