@@ -14,6 +14,7 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/Int16Samples.h"
 
 namespace orvane::audio::detail {
 
@@ -25,14 +26,6 @@ static_assert(std::endian::native == std::endian::little);
 constexpr std::uint32_t kHeaderBytes = 44;
 // The RIFF size field counts everything after its own 8 bytes.
 constexpr std::uint64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
-
-std::int16_t toInt16(float sample) {
-    if (std::isnan(sample)) {
-        return 0;
-    }
-    const float scaled = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
-    return static_cast<std::int16_t>(std::lrintf(scaled));
-}
 
 void putLE(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -116,12 +109,12 @@ class WavFileWriter final : public AudioFile {
         samples_.resize(std::size_t{frames} * channels);
         if (processing_.interleaved || channels == 1) {
             const float* in = buffer.plane(0);
-            std::transform(in, in + samples_.size(), samples_.begin(), toInt16);
+            std::transform(in, in + samples_.size(), samples_.begin(), int16FromFloat);
         } else {
             for (std::uint32_t c = 0; c < channels; ++c) {
                 const float* in = buffer.plane(c);
                 for (std::uint32_t f = 0; f < frames; ++f) {
-                    samples_[std::size_t{f} * channels + c] = toInt16(in[f]);
+                    samples_[std::size_t{f} * channels + c] = int16FromFloat(in[f]);
                 }
             }
         }
