@@ -9,21 +9,30 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/FfmpegAllocationLimit.h"
 #include "platform/audio/FfmpegSupport.h"
 
 namespace orvane::audio::detail {
 
 namespace {
 
+// Beyond the reader's allowance FFmpeg runs out of memory: the file states sizes it cannot hold.
+std::string failureText(int code) {
+    return code == AVERROR(ENOMEM) ? "the file states sizes larger than it holds"
+                                   : ffmpeg::errorText(code);
+}
+
 Error readError(const std::string& what, int code) {
-    return audioError(AudioErrorCode::fileReadFailed, what + ": " + ffmpeg::errorText(code));
+    return audioError(AudioErrorCode::fileReadFailed, what + ": " + failureText(code));
 }
 
 class FfmpegFileReader final : public AudioFile {
   public:
-    FfmpegFileReader(ffmpeg::InputContextPtr input, int streamIndex,
-                     ffmpeg::CodecContextPtr decoder, const AudioFormat& processing)
-        : input_(std::move(input)),
+    FfmpegFileReader(ffmpeg::AllocationAllowance allowance, ffmpeg::InputContextPtr input,
+                     int streamIndex, ffmpeg::CodecContextPtr decoder,
+                     const AudioFormat& processing)
+        : allowance_(std::move(allowance)),
+          input_(std::move(input)),
           streamIndex_(streamIndex),
           decoder_(std::move(decoder)),
           processing_(processing),
@@ -288,6 +297,7 @@ class FfmpegFileReader final : public AudioFile {
                            frame_->nb_samples);
     }
 
+    ffmpeg::AllocationAllowance allowance_;  // outlives every FFmpeg object below
     ffmpeg::InputContextPtr input_;
     int streamIndex_;
     ffmpeg::CodecContextPtr decoder_;
@@ -309,12 +319,15 @@ class FfmpegFileReader final : public AudioFile {
 
 Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path& path) {
     ffmpeg::quietLogging();
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
+    auto allowance = ffmpeg::AllocationAllowance::forReading(sizeUnknown ? 0 : bytes);
     AVFormatContext* raw = nullptr;
     int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (status < 0) {
         return audioError(
             AudioErrorCode::fileOpenFailed,
-            "Could not open " + path.filename().string() + ": " + ffmpeg::errorText(status));
+            "Could not open " + path.filename().string() + ": " + failureText(status));
     }
     ffmpeg::InputContextPtr input(raw);
     if ((status = avformat_find_stream_info(input.get(), nullptr)) < 0) {
@@ -344,8 +357,8 @@ Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path&
     if (!format) {
         return format.error();
     }
-    auto reader = std::make_unique<FfmpegFileReader>(std::move(input), index, std::move(decoder),
-                                                     format.value());
+    auto reader = std::make_unique<FfmpegFileReader>(std::move(allowance), std::move(input), index,
+                                                     std::move(decoder), format.value());
     if (Status ready = reader->setUp(); !ready) {
         return ready.error();
     }

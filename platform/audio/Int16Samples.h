@@ -14,7 +14,8 @@ inline std::int16_t int16FromFloat(float sample) {
     if (std::isnan(sample)) {
         return 0;
     }
-    return static_cast<std::int16_t>(std::lrintf(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
+    return static_cast<std::int16_t>(
+        std::lrintf(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 }  // namespace orvane::audio
