@@ -134,7 +134,12 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
         return file.error();
     }
     const audio::AudioFormat& format = file.value()->processingFormat();
-    auto block = audio::PcmBuffer::create(format, kReadBlockFrames);
+    // Fewer frames per read below 16 kHz, so each block's 16 kHz output stays a block's worth
+    // (a header's rate of 1 Hz makes each frame 16,000).
+    const std::uint32_t blockFrames = static_cast<std::uint32_t>(
+        std::max(1.0, audio::AudioFile::blockFrames(format, kReadBlockFrames) *
+                          std::min(1.0, format.sampleRate / 16000.0)));
+    auto block = audio::PcmBuffer::create(format, blockFrames);
     if (!block) {
         return sherpaasrerror::audioReadFailed("Buffer allocation failed");
     }
@@ -148,7 +153,7 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
         }
         converter = std::move(made).value();
         output = audio::PcmBuffer::create(targetFormat(),
-                                          outputCapacity(format.sampleRate, kReadBlockFrames));
+                                          outputCapacity(format.sampleRate, blockFrames));
         if (!output) {
             return sherpaasrerror::audioReadFailed("Output 16 kHz buffer allocation failed");
         }

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioFile.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
 
@@ -23,6 +25,12 @@ Result<std::unique_ptr<AudioFile>> AudioFile::openForWriting(const std::filesyst
             return detail::openM4aWriter(path, format.value(), settings.permissions);
     }
     return audioError(AudioErrorCode::invalidFormat, "Unknown audio file type.");
+}
+
+std::uint32_t AudioFile::blockFrames(const AudioFormat& format, std::uint32_t preferred) {
+    const std::uint64_t stereoSamples = std::uint64_t{preferred} * 2;
+    const std::uint64_t fitting = stereoSamples / std::max<std::uint32_t>(format.channelCount, 2);
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(fitting, 1024));
 }
 
 namespace detail {

@@ -56,6 +56,11 @@ class AudioFile {
                                                              bool interleaved = false);
     virtual ~AudioFile() = default;
 
+    // Frames per read block in `format`: `preferred` for up to two channels, fewer for more, so
+    // a block never costs more than a stereo one (a header of a few bytes may state 512
+    // channels). Never below 1,024.
+    static std::uint32_t blockFrames(const AudioFormat& format, std::uint32_t preferred);
+
     // The file's own format (for a 16-bit WAV: its rate and channels) and the float format
     // buffers are read into or written from.
     virtual const AudioFormat& fileFormat() const = 0;

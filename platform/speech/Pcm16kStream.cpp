@@ -64,7 +64,9 @@ Result<std::vector<std::int16_t>> Pcm16kStream::finish() {
 
 Result<std::vector<std::int16_t>> Pcm16kStream::pull(const audio::InputBlock& input,
                                                      double expectedFrames) {
-    const auto capacity = static_cast<std::uint32_t>(std::ceil(expectedFrames)) + 256;
+    // A block, not the whole output: a header's rate of 1 Hz makes each input frame 16,000.
+    const auto capacity =
+        static_cast<std::uint32_t>(std::min(std::ceil(expectedFrames), 65536.0)) + 256;
     auto output = audio::PcmBuffer::create(decoderFormat(), capacity);
     if (!output) {
         return Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,

@@ -1,5 +1,6 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -225,8 +226,12 @@ void TaskState::runFile(PocketSphinxDecoder::Lease& decoder, const std::filesyst
     }
     Recognition recognition(*this, decoder, false);
     Pcm16kStream stream;
-    const std::uint32_t chunkFrames = 16384;
-    auto buffer = audio::PcmBuffer::create(file.value()->processingFormat(), chunkFrames);
+    // Fewer frames per read below 16 kHz, so a block's 16 kHz samples stay a block's worth.
+    const audio::AudioFormat& format = file.value()->processingFormat();
+    const std::uint32_t chunkFrames = static_cast<std::uint32_t>(
+        std::max(1.0, audio::AudioFile::blockFrames(format, 16384) *
+                          std::min(1.0, format.sampleRate / PocketSphinxDecoder::kSampleRate)));
+    auto buffer = audio::PcmBuffer::create(format, chunkFrames);
     if (!buffer) {
         deliver(std::nullopt, unreadable(Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,
                                                "out of memory"}));
