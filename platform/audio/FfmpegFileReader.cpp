@@ -22,6 +22,9 @@ std::string failureText(int code) {
                                    : ffmpeg::errorText(code);
 }
 
+// Packets of a stream FFmpeg checks for a codec other than the one its header names.
+constexpr int kProbePackets = 4;
+
 Error readError(const std::string& what, int code) {
     return audioError(AudioErrorCode::fileReadFailed, what + ": " + failureText(code));
 }
@@ -323,7 +326,13 @@ Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path&
     const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
     auto allowance = ffmpeg::AllocationAllowance::forReading(sizeUnknown ? 0 : bytes);
     AVFormatContext* raw = nullptr;
-    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // FFmpeg looks again at the packets of a stream whose codec its header may hide (16-bit PCM
+    // that is really S/PDIF), running every format's probe over up to 2,500 packets: the most
+    // costly step of opening a short WAV. A few packets hold enough frames to tell.
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "max_probe_packets", kProbePackets, 0);
+    int status = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (status < 0) {
         return audioError(
             AudioErrorCode::fileOpenFailed,
