@@ -12,8 +12,13 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFile.h"
+#include "platform/audio/FfmpegAllocationLimit.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 using namespace orvane::audio;
 using orvane::testing::runShell;
@@ -155,8 +160,36 @@ TEST(AudioFileClaims, aSmallFileWithHugeStatedSizesCostsLittleMemory) {
     }
 }
 
-// The other process of the test above; does nothing on its own. Reports the growth of its
-// virtual and resident peaks while it read the file to the end, and how the read ended.
+// A long export's muxer needs blocks of hundreds of MB while small files are being read; once the
+// last file closes FFmpeg's own limit is back.
+TEST(AudioFileClaims, ffmpegsLimitIsTheLargestAllowanceHeld) {
+    constexpr std::size_t kBlock = std::size_t{48} << 20;
+    const auto fits = [] {
+        void* block = av_malloc(kBlock);
+        av_free(block);
+        return block != nullptr;
+    };
+    {
+        auto reader = ffmpeg::AllocationAllowance::forReading(4096);
+        EXPECT_FALSE(fits());
+        {
+            auto writer = ffmpeg::AllocationAllowance::forWriting();
+            EXPECT_FALSE(fits());
+            writer.grow(2 * kBlock);
+            EXPECT_TRUE(fits());
+            auto moved = std::move(writer);
+            EXPECT_TRUE(fits());
+        }
+        EXPECT_FALSE(fits());
+        auto longFile = ffmpeg::AllocationAllowance::forReading(kBlock);
+        EXPECT_TRUE(fits());
+    }
+    EXPECT_TRUE(fits());
+}
+
+// The other process of aSmallFileWithHugeStatedSizesCostsLittleMemory; does nothing on its own.
+// Reports the growth of its virtual and resident peaks while it read the file to the end, and how
+// the read ended.
 TEST(AudioFileClaims, readsTheFileAParentTestNames) {
     const char* file = std::getenv(kChildFileVariable);
     const char* report = std::getenv(kChildReportVariable);
