@@ -134,11 +134,8 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
         return file.error();
     }
     const audio::AudioFormat& format = file.value()->processingFormat();
-    // Fewer frames per read below 16 kHz, so each block's 16 kHz output stays a block's worth
-    // (a header's rate of 1 Hz makes each frame 16,000).
-    const std::uint32_t blockFrames = static_cast<std::uint32_t>(
-        std::max(1.0, audio::AudioFile::blockFrames(format, kReadBlockFrames) *
-                          std::min(1.0, format.sampleRate / 16000.0)));
+    const std::uint32_t blockFrames =
+        audio::AudioFile::blockFrames(format, kReadBlockFrames, targetFormat().sampleRate);
     auto block = audio::PcmBuffer::create(format, blockFrames);
     if (!block) {
         return sherpaasrerror::audioReadFailed("Buffer allocation failed");

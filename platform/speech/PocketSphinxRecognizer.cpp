@@ -1,6 +1,5 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -226,11 +225,9 @@ void TaskState::runFile(PocketSphinxDecoder::Lease& decoder, const std::filesyst
     }
     Recognition recognition(*this, decoder, false);
     Pcm16kStream stream;
-    // Fewer frames per read below 16 kHz, so a block's 16 kHz samples stay a block's worth.
     const audio::AudioFormat& format = file.value()->processingFormat();
-    const std::uint32_t chunkFrames = static_cast<std::uint32_t>(
-        std::max(1.0, audio::AudioFile::blockFrames(format, 16384) *
-                          std::min(1.0, format.sampleRate / PocketSphinxDecoder::kSampleRate)));
+    const std::uint32_t chunkFrames =
+        audio::AudioFile::blockFrames(format, 16384, PocketSphinxDecoder::kSampleRate);
     auto buffer = audio::PcmBuffer::create(format, chunkFrames);
     if (!buffer) {
         deliver(std::nullopt, unreadable(Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,
