@@ -12,7 +12,6 @@
 
 extern "C" {
 #include <libavutil/log.h>
-#include <libavutil/mem.h>
 }
 
 namespace {
@@ -27,11 +26,7 @@ int memoryFile() {
 }
 
 void readToEnd(orvane::audio::AudioFile& file, orvane::audio::PcmBuffer& buffer) {
-    // A bound on frames keeps a tiny input that decodes to hours of audio from timing out.
-    constexpr std::int64_t kMaxFrames = std::int64_t{1} << 24;
-    std::int64_t frames = 0;
-    while (frames < kMaxFrames && file.read(buffer).ok() && buffer.frameLength() > 0) {
-        frames += buffer.frameLength();
+    while (file.read(buffer).ok() && buffer.frameLength() > 0) {
     }
 }
 
@@ -40,10 +35,6 @@ void readToEnd(orvane::audio::AudioFile& file, orvane::audio::PcmBuffer& buffer)
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // FFmpeg's own messages about broken input would flood the log.
     av_log_set_level(AV_LOG_QUIET);
-    // FFmpeg believes sizes in headers (a RIFF INFO chunk "of" 150 MB in a 400-byte file) and
-    // allocates them before it reads; that is its memory, not the reader's, and with it the run
-    // soon passes libFuzzer's limit. Such allocations fail here instead, as on a short machine.
-    av_max_alloc(std::size_t{64} << 20);
     return 0;
 }
 

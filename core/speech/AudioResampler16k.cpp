@@ -52,6 +52,21 @@ Status convertBlock(audio::AudioConverter& converter,
     }
 }
 
+// The samples to reserve for a file: its length at 16 kHz, though no more than one per byte of
+// the file. The length is the container's claim (an MP3's header may state years in a few
+// bytes); one sample per byte holds any PCM file and compressed ones grow the array as read.
+std::size_t reservationFor(const std::filesystem::path& url, const audio::AudioFile& file,
+                           bool passThrough) {
+    std::error_code unknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(url, unknown);
+    const double frames = static_cast<double>(std::max<std::int64_t>(file.length(), 0));
+    const double claimed =
+        passThrough
+            ? frames
+            : std::ceil(16000.0 / std::max(file.processingFormat().sampleRate, 1.0) * frames) + 64;
+    return unknown ? 0 : static_cast<std::size_t>(std::min(claimed, static_cast<double>(bytes)));
+}
+
 }  // namespace
 
 const audio::AudioFormat& AudioResampler16k::targetFormat() {
@@ -118,12 +133,10 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
     if (!file) {
         return file.error();
     }
-    auto length = fileBufferCapacity(file.value()->length());
-    if (!length) {
-        return length.error();
-    }
     const audio::AudioFormat& format = file.value()->processingFormat();
-    auto block = audio::PcmBuffer::create(format, kReadBlockFrames);
+    const std::uint32_t blockFrames =
+        audio::AudioFile::blockFrames(format, kReadBlockFrames, targetFormat().sampleRate);
+    auto block = audio::PcmBuffer::create(format, blockFrames);
     if (!block) {
         return sherpaasrerror::audioReadFailed("Buffer allocation failed");
     }
@@ -137,15 +150,14 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
         }
         converter = std::move(made).value();
         output = audio::PcmBuffer::create(targetFormat(),
-                                          outputCapacity(format.sampleRate, kReadBlockFrames));
+                                          outputCapacity(format.sampleRate, blockFrames));
         if (!output) {
             return sherpaasrerror::audioReadFailed("Output 16 kHz buffer allocation failed");
         }
     }
 
     std::vector<float> samples;
-    samples.reserve(passThrough ? length.value()
-                                : outputCapacity(format.sampleRate, length.value()));
+    samples.reserve(reservationFor(url, *file.value(), passThrough));
     for (;;) {
         block->setFrameLength(0);
         if (Status read = file.value()->read(*block); !read) {
@@ -158,6 +170,9 @@ Result<std::vector<float>> AudioResampler16k::loadMono16kFloatSamples(
                        convertBlock(*converter, ended ? nullptr : block, *output, samples);
                    !converted) {
             return converted.error();
+        }
+        if (auto fits = fileBufferCapacity(static_cast<std::int64_t>(samples.size())); !fits) {
+            return fits.error();
         }
         if (ended) {
             return samples;

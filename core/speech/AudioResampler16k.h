@@ -37,9 +37,9 @@ class AudioResampler16k {
 
     // Every frame of the file at 16 kHz mono, the same samples as converting the whole file in
     // one buffer, read to its end whatever length the container gives (an MP3 whose bit rate
-    // drops part-way says far less than it holds). A file that cannot be opened or read fails
-    // with the audio layer's error; one longer than a single buffer could hold with
-    // audioReadFailed.
+    // drops part-way says far less than it holds; one whose header claims years holds what it
+    // holds). A file that cannot be opened or read fails with the audio layer's error; one whose
+    // 16 kHz samples outgrow a single buffer's frame count with audioReadFailed.
     static Result<std::vector<float>> loadMono16kFloatSamples(const std::filesystem::path& url);
 
     // The output capacity for `frames` at `sampleRate`: ceil(16000 / max(rate, 1) * frames) + 64.

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioFile.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/audio/AudioCodecs.h"
@@ -42,6 +43,15 @@ Result<std::unique_ptr<AudioFile>> AudioFile::openForWriting(const std::filesyst
             return codecsMissing(AudioErrorCode::fileWriteFailed);
     }
     return audioError(AudioErrorCode::invalidFormat, "Unknown audio file type.");
+}
+
+std::uint32_t AudioFile::blockFrames(const AudioFormat& format, std::uint32_t preferred,
+                                     double convertedRate) {
+    const std::uint64_t stereoSamples = std::uint64_t{preferred} * 2;
+    const std::uint64_t fitting = std::max<std::uint64_t>(
+        stereoSamples / std::max<std::uint32_t>(format.channelCount, 2), 1024);
+    const double upsampling = std::max(convertedRate / format.sampleRate, 1.0);
+    return static_cast<std::uint32_t>(std::max(1.0, static_cast<double>(fitting) / upsampling));
 }
 
 namespace detail {

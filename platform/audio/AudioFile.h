@@ -56,6 +56,13 @@ class AudioFile {
                                                              bool interleaved = false);
     virtual ~AudioFile() = default;
 
+    // Frames per read block in `format`: `preferred` for up to two channels, fewer for more, so
+    // a block never costs more than a stereo one (a header of a few bytes may state 512
+    // channels), and fewer again when the block is to be resampled up to `convertedRate`, so
+    // its output stays a block's worth (a header may state 1 Hz). At least one frame.
+    static std::uint32_t blockFrames(const AudioFormat& format, std::uint32_t preferred,
+                                     double convertedRate = 0);
+
     // The file's own format (for a 16-bit WAV: its rate and channels) and the float format
     // buffers are read into or written from.
     virtual const AudioFormat& fileFormat() const = 0;

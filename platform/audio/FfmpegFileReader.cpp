@@ -9,21 +9,33 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/FfmpegAllocationLimit.h"
 #include "platform/audio/FfmpegSupport.h"
 
 namespace orvane::audio::detail {
 
 namespace {
 
+// Beyond the reader's allowance FFmpeg runs out of memory: the file states sizes it cannot hold.
+std::string failureText(int code) {
+    return code == AVERROR(ENOMEM) ? "the file states sizes larger than it holds"
+                                   : ffmpeg::errorText(code);
+}
+
+// Packets of a stream FFmpeg checks for a codec other than the one its header names.
+constexpr int kProbePackets = 4;
+
 Error readError(const std::string& what, int code) {
-    return audioError(AudioErrorCode::fileReadFailed, what + ": " + ffmpeg::errorText(code));
+    return audioError(AudioErrorCode::fileReadFailed, what + ": " + failureText(code));
 }
 
 class FfmpegFileReader final : public AudioFile {
   public:
-    FfmpegFileReader(ffmpeg::InputContextPtr input, int streamIndex,
-                     ffmpeg::CodecContextPtr decoder, const AudioFormat& processing)
-        : input_(std::move(input)),
+    FfmpegFileReader(ffmpeg::AllocationAllowance allowance, ffmpeg::InputContextPtr input,
+                     int streamIndex, ffmpeg::CodecContextPtr decoder,
+                     const AudioFormat& processing)
+        : allowance_(std::move(allowance)),
+          input_(std::move(input)),
           streamIndex_(streamIndex),
           decoder_(std::move(decoder)),
           processing_(processing),
@@ -288,6 +300,7 @@ class FfmpegFileReader final : public AudioFile {
                            frame_->nb_samples);
     }
 
+    ffmpeg::AllocationAllowance allowance_;  // outlives every FFmpeg object below
     ffmpeg::InputContextPtr input_;
     int streamIndex_;
     ffmpeg::CodecContextPtr decoder_;
@@ -309,12 +322,21 @@ class FfmpegFileReader final : public AudioFile {
 
 Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path& path) {
     ffmpeg::quietLogging();
+    std::error_code sizeUnknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, sizeUnknown);
+    auto allowance = ffmpeg::AllocationAllowance::forReading(sizeUnknown ? 0 : bytes);
     AVFormatContext* raw = nullptr;
-    int status = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // FFmpeg looks again at the packets of a stream whose codec its header may hide (16-bit PCM
+    // that is really S/PDIF), running every format's probe over up to 2,500 packets: the most
+    // costly step of opening a short WAV. A few packets hold enough frames to tell.
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "max_probe_packets", kProbePackets, 0);
+    int status = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (status < 0) {
         return audioError(
             AudioErrorCode::fileOpenFailed,
-            "Could not open " + path.filename().string() + ": " + ffmpeg::errorText(status));
+            "Could not open " + path.filename().string() + ": " + failureText(status));
     }
     ffmpeg::InputContextPtr input(raw);
     if ((status = avformat_find_stream_info(input.get(), nullptr)) < 0) {
@@ -344,8 +366,8 @@ Result<std::unique_ptr<AudioFile>> openFfmpegReader(const std::filesystem::path&
     if (!format) {
         return format.error();
     }
-    auto reader = std::make_unique<FfmpegFileReader>(std::move(input), index, std::move(decoder),
-                                                     format.value());
+    auto reader = std::make_unique<FfmpegFileReader>(std::move(allowance), std::move(input), index,
+                                                     std::move(decoder), format.value());
     if (Status ready = reader->setUp(); !ready) {
         return ready.error();
     }

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
+#include "platform/audio/FfmpegAllocationLimit.h"
 #include "platform/audio/FfmpegSupport.h"
 
 namespace orvane::audio::detail {
@@ -33,9 +34,10 @@ using OutputContextPtr = std::unique_ptr<AVFormatContext, OutputContextDeleter>;
 
 class M4aFileWriter final : public AudioFile {
   public:
-    M4aFileWriter(OutputContextPtr output, ffmpeg::CodecContextPtr encoder, AVStream* stream,
-                  const AudioFormat& processing)
-        : output_(std::move(output)),
+    M4aFileWriter(ffmpeg::AllocationAllowance allowance, OutputContextPtr output,
+                  ffmpeg::CodecContextPtr encoder, AVStream* stream, const AudioFormat& processing)
+        : allowance_(std::move(allowance)),
+          output_(std::move(output)),
           encoder_(std::move(encoder)),
           stream_(stream),
           processing_(processing),
@@ -147,6 +149,12 @@ class M4aFileWriter final : public AudioFile {
             if (status < 0) {
                 return writeError("Could not write the M4A file", status);
             }
+            // The muxer keeps one table entry per packet in a block it grows 1,024 entries at
+            // a time; the allowance stays ahead of it.
+            if (++packets_ % 1024 == 0) {
+                allowance_.grow(ffmpeg::AllocationAllowance::kFloorBytes +
+                                (packets_ + 2048) * kAllowedBytesPerPacket);
+            }
         }
         if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) {
             return writeError("Could not encode audio", status);
@@ -154,6 +162,10 @@ class M4aFileWriter final : public AudioFile {
         return success();
     }
 
+    // Over the muxer's table entry (56 bytes) and what its trailer builds from the table.
+    static constexpr std::size_t kAllowedBytesPerPacket = 128;
+
+    ffmpeg::AllocationAllowance allowance_;  // outlives every FFmpeg object below
     OutputContextPtr output_;
     ffmpeg::CodecContextPtr encoder_;
     AVStream* stream_;
@@ -162,6 +174,7 @@ class M4aFileWriter final : public AudioFile {
     std::vector<std::vector<float>> pending_;
     std::int64_t frames_ = 0;
     std::int64_t samplesSent_ = 0;
+    std::size_t packets_ = 0;
 };
 
 }  // namespace
@@ -170,6 +183,7 @@ Result<std::unique_ptr<AudioFile>> openM4aWriter(const std::filesystem::path& pa
                                                  const AudioFormat& processingFormat,
                                                  unsigned permissions) {
     ffmpeg::quietLogging();
+    auto allowance = ffmpeg::AllocationAllowance::forWriting();
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) {
         return audioError(AudioErrorCode::encoderUnavailable, "FFmpeg has no AAC encoder.");
@@ -213,7 +227,7 @@ Result<std::unique_ptr<AudioFile>> openM4aWriter(const std::filesystem::path& pa
         return writeError("Could not start the M4A file", status);
     }
     return std::unique_ptr<AudioFile>(std::make_unique<M4aFileWriter>(
-        std::move(output), std::move(encoder), stream, processingFormat));
+        std::move(allowance), std::move(output), std::move(encoder), stream, processingFormat));
 }
 
 }  // namespace orvane::audio::detail

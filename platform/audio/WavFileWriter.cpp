@@ -16,6 +16,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
 #include "platform/audio/WavHeader.h"
+#include "platform/audio/Int16Samples.h"
 
 namespace orvane::audio::detail {
 
@@ -26,14 +27,6 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint32_t kHeaderBytes = kPcm16WavHeaderBytes;
 constexpr std::uint64_t kMaxDataBytes = kPcm16WavMaxDataBytes;
-
-std::int16_t toInt16(float sample) {
-    if (std::isnan(sample)) {
-        return 0;
-    }
-    const float scaled = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
-    return static_cast<std::int16_t>(std::lrintf(scaled));
-}
 
 Error systemError(AudioErrorCode code, const std::string& what, int error) {
     return audioError(code, what + ": " + std::strerror(error));
@@ -100,12 +93,12 @@ class WavFileWriter final : public AudioFile {
         std::int16_t* out = pending_.data() + start;
         if (processing_.interleaved || channels == 1) {
             const float* in = buffer.plane(0);
-            std::transform(in, in + std::size_t{frames} * channels, out, toInt16);
+            std::transform(in, in + std::size_t{frames} * channels, out, int16FromFloat);
         } else {
             for (std::uint32_t c = 0; c < channels; ++c) {
                 const float* in = buffer.plane(c);
                 for (std::uint32_t f = 0; f < frames; ++f) {
-                    out[std::size_t{f} * channels + c] = toInt16(in[f]);
+                    out[std::size_t{f} * channels + c] = int16FromFloat(in[f]);
                 }
             }
         }

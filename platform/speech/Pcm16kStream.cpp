@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "platform/audio/Int16Samples.h"
 #include "platform/speech/PocketSphinxDecoder.h"
 
 namespace orvane::speech {
@@ -14,12 +16,11 @@ const audio::AudioFormat& decoderFormat() {
     return format;
 }
 
+// Scaled as the audio files are, so a 16-bit 16 kHz file reaches the decoder sample for sample.
 void appendAsInt16(const audio::PcmBuffer& mono, std::vector<std::int16_t>& out) {
     const float* samples = mono.plane(0);
-    for (std::uint32_t i = 0; i < mono.frameLength(); ++i) {
-        const float clamped = std::clamp(samples[i], -1.0f, 1.0f);
-        out.push_back(static_cast<std::int16_t>(std::lround(clamped * 32767.0f)));
-    }
+    std::transform(samples, samples + mono.frameLength(), std::back_inserter(out),
+                   audio::int16FromFloat);
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ Result<std::vector<std::int16_t>> Pcm16kStream::finish() {
 
 Result<std::vector<std::int16_t>> Pcm16kStream::pull(const audio::InputBlock& input,
                                                      double expectedFrames) {
-    const auto capacity = static_cast<std::uint32_t>(std::ceil(expectedFrames)) + 256;
+    // A block, not the whole output: a header's rate of 1 Hz makes each input frame 16,000.
+    const auto capacity =
+        static_cast<std::uint32_t>(std::min(std::ceil(expectedFrames), 65536.0)) + 256;
     auto output = audio::PcmBuffer::create(decoderFormat(), capacity);
     if (!output) {
         return Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,

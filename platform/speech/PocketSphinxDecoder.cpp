@@ -21,6 +21,17 @@ struct Pool {
 
 std::atomic<int> loads{0};
 
+struct Observer {
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    PocketSphinxDecoder::InputObserver function;
+};
+
+Observer& inputObserver() {
+    static Observer* instance = new Observer;  // never destroyed, as the pool
+    return *instance;
+}
+
 Pool& pool() {
     static Pool* instance = new Pool;  // never destroyed: leases may return at process exit
     return *instance;
@@ -67,6 +78,13 @@ Result<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::load() {
 
 int PocketSphinxDecoder::loadCountForTesting() {
     return loads;
+}
+
+void PocketSphinxDecoder::observeInputForTesting(InputObserver observer) {
+    Observer& slot = inputObserver();
+    std::lock_guard lock(slot.mutex);
+    slot.set = static_cast<bool>(observer);
+    slot.function = std::move(observer);
 }
 
 PocketSphinxDecoder::PocketSphinxDecoder(ps_decoder_s* decoder) : decoder_(decoder) {
@@ -182,6 +200,12 @@ void PocketSphinxDecoder::startUtterance() {
 void PocketSphinxDecoder::process(std::span<const std::int16_t> samples) {
     if (!inUtterance_) {
         startUtterance();
+    }
+    if (Observer& observer = inputObserver(); observer.set) {
+        std::lock_guard lock(observer.mutex);
+        if (observer.function) {
+            observer.function(samples);
+        }
     }
     ps_process_raw(decoder_, samples.data(), samples.size(), FALSE, FALSE);
 }

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -38,6 +39,10 @@ class PocketSphinxDecoder {
     static Result<Lease> acquire();
     // How many times this process has loaded the model.
     static int loadCountForTesting();
+    // Called with every block of samples any decoder is given, on its decoding thread, until
+    // replaced; an empty function stops it.
+    using InputObserver = std::function<void(std::span<const std::int16_t>)>;
+    static void observeInputForTesting(InputObserver observer);
 
     // Starts a new utterance, forgetting the previous one.
     void startUtterance();

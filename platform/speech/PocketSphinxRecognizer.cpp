@@ -225,8 +225,10 @@ void TaskState::runFile(PocketSphinxDecoder::Lease& decoder, const std::filesyst
     }
     Recognition recognition(*this, decoder, false);
     Pcm16kStream stream;
-    const std::uint32_t chunkFrames = 16384;
-    auto buffer = audio::PcmBuffer::create(file.value()->processingFormat(), chunkFrames);
+    const audio::AudioFormat& format = file.value()->processingFormat();
+    const std::uint32_t chunkFrames =
+        audio::AudioFile::blockFrames(format, 16384, PocketSphinxDecoder::kSampleRate);
+    auto buffer = audio::PcmBuffer::create(format, chunkFrames);
     if (!buffer) {
         deliver(std::nullopt, unreadable(Error{errorcode::kErrorDomain, errorcode::kAudioUnreadable,
                                                "out of memory"}));

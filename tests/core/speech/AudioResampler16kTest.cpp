@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -206,6 +207,34 @@ TEST(AudioResampler16k, loadsAFileLongerThanItsContainerSays) {
     // Six seconds and the encoders' padding; the container says about three and a half.
     EXPECT_GT(samples.value().size(), 96000u);
     EXPECT_LT(samples.value().size(), 100000u);
+}
+
+TEST(AudioResampler16k, loadsAFileWhoseHeaderClaimsFarMoreThanItHolds) {
+    // Regression: the container's length was trusted, so half a second of MP3 whose header
+    // states 2^31 frames was refused as too long, and one stating a million frames reserved
+    // 1.6 GB.
+    orvane::testing::TemporaryFolder temp;
+    const auto made = temp.path() / "made.mp3";
+    ASSERT_EQ(orvane::testing::runShell("ffmpeg -v error -f lavfi -i sine=d=0.5 -c:a libmp3lame " +
+                                        orvane::testing::shellQuoted(made))
+                  .exitStatus,
+              0);
+    std::ifstream in(made, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto tag = bytes.find("Info");  // the encoder's header frame, frame count first
+    ASSERT_NE(tag, std::string::npos);
+    bytes.replace(tag + 8, 4, "\x7f\xff\xff\xff");
+    const auto claiming = temp.path() / "claiming.mp3";
+    std::ofstream(claiming, std::ios::binary) << bytes;
+    ASSERT_GT(audio::AudioFile::openForReading(claiming).value()->length(), std::int64_t{1} << 32);
+
+    auto samples = AudioResampler16k::loadMono16kFloatSamples(claiming);
+    ASSERT_TRUE(samples.ok()) << samples.error().description;
+    // The same audio; only the decoder's trimming of the encoder's padding at the end differs.
+    const auto truth = AudioResampler16k::loadMono16kFloatSamples(made).value();
+    ASSERT_NEAR(static_cast<double>(samples.value().size()), static_cast<double>(truth.size()),
+                1152);
+    EXPECT_TRUE(std::equal(truth.begin(), truth.begin() + 4000, samples.value().begin()));
 }
 
 TEST(AudioResampler16k, passesTheFileErrorOnForAMissingFile) {

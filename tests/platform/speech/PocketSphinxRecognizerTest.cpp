@@ -98,6 +98,24 @@ std::shared_ptr<audio::PcmBuffer> silence(double sampleRate, std::uint32_t frame
     return buffer;
 }
 
+// A 16 kHz mono 16-bit PCM WAV of `samples`, written byte by byte.
+void writeWav16k(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+    const auto le = [](std::uint32_t value, int bytes) {
+        std::string text;
+        for (int i = 0; i < bytes; ++i) {
+            text.push_back(static_cast<char>(value >> (8 * i)));
+        }
+        return text;
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF" << le(36 + dataBytes, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2)
+        << le(16000, 4) << le(32000, 4) << le(2, 2) << le(16, 2) << "data" << le(dataBytes, 4);
+    for (std::int16_t sample : samples) {
+        out << le(static_cast<std::uint16_t>(sample), 2);
+    }
+}
+
 }  // namespace
 
 TEST(PocketSphinxRecognizer, isAvailableForEnglishLocalesOnly) {
@@ -204,6 +222,35 @@ TEST(PocketSphinxRecognizer, fileRequestJoinsUtterancesIntoOneFinal) {
     std::lock_guard missingLock(missing.mutex);
     ASSERT_TRUE(missing.error);
     EXPECT_EQ(missing.error->code, errorcode::kAudioUnreadable);
+}
+
+// Regression: 16-bit samples were read as x / 32768 but handed to the decoder as
+// round(x * 32767), so about one sample in eighty of a real recording reached it one step off.
+TEST(PocketSphinxRecognizer, fileRequestGivesTheDecoderEvery16BitSampleUnchanged) {
+    orvane::testing::TemporaryFolder temp;
+    std::vector<std::int16_t> every;
+    for (int value = -32768; value <= 32767; ++value) {
+        // Scrambled (an odd step is a permutation), so the decoder does not hear a plain ramp.
+        every.push_back(static_cast<std::int16_t>((value * 40503) & 0xffff));
+    }
+    const auto clip = temp.path() / "every-sample.wav";
+    writeWav16k(clip, every);
+
+    std::mutex mutex;
+    std::vector<std::int16_t> given;
+    PocketSphinxDecoder::observeInputForTesting([&](std::span<const std::int16_t> samples) {
+        std::lock_guard lock(mutex);
+        given.insert(given.end(), samples.begin(), samples.end());
+    });
+    recognizeFile(clip);
+    PocketSphinxDecoder::observeInputForTesting(nullptr);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(given.size(), every.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        changed += given[i] != every[i];
+    }
+    EXPECT_EQ(changed, 0u);
 }
 
 // Regression: pooled decoders kept the noise level and cepstral mean of the audio decoded
