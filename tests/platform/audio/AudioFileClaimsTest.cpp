@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/AudioCodecs.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/FfmpegAllocationLimit.h"
 #include "tests/support/ShellCommand.h"
@@ -196,6 +197,9 @@ TEST(AudioFileClaims, readsTheFileAParentTestNames) {
     if (!file || !report) {
         GTEST_SKIP() << "started by aSmallFileWithHugeStatedSizesCostsLittleMemory";
     }
+    // FFmpeg's codecs are a module loaded on first use: what mapping its libraries costs is not
+    // what the file costs.
+    ASSERT_NE(detail::audioCodecs(), nullptr);
     const long virtualBefore = statusKb("VmSize:"), residentBefore = statusKb("VmRSS:");
     std::string outcome = "read";
     if (auto opened = AudioFile::openForReading(file); !opened) {
