@@ -15,8 +15,8 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileBackends.h"
-#include "platform/audio/WavHeader.h"
 #include "platform/audio/Int16Samples.h"
+#include "platform/audio/WavHeader.h"
 
 namespace orvane::audio::detail {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioError.h"
 #include "platform/audio/AudioCodecs.h"
+#include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/FfmpegAllocationLimit.h"
 #include "tests/support/ShellCommand.h"
