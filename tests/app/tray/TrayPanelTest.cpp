@@ -19,6 +19,7 @@
 #include "Orvane/shell/StatusTray.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/app/ShownText.h"
+#include "tests/app/WaitForEvents.h"
 #include "tests/app/tray/DBusMenuClient.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -26,17 +27,6 @@ namespace orvane::testing {
 namespace {
 
 using shell::StatusMenuRow;
-
-// Runs Qt's loop until `done` holds or `ms` have passed; returns `done()`.
-template <typename Done>
-bool waitFor(Done done, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 class TrayPanel : public ShellFixture {
   protected:

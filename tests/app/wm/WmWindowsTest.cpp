@@ -31,6 +31,7 @@
 #include "Orvane/shell/StatusTray.h"
 #include "tests/app/OrvaneProcess.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/app/WaitForEvents.h"
 #include "tests/support/Openbox.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/TemporaryFolder.h"
@@ -131,20 +132,6 @@ class WmWindows : public ShellFixture {
         xcb_send_event(connection_, 0, id(window), XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&message));
         xcb_flush(connection_);
-    }
-
-    // Runs Qt's loop until `done` holds, at most 3 s.
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 3000) {
-            QCoreApplication::processEvents();
-            if (done()) {
-                return true;
-            }
-            QThread::msleep(10);
-        }
-        return done();
     }
 
     xcb_connection_t* connection_ = nullptr;

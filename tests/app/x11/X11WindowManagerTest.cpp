@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QWindow>
@@ -18,7 +17,9 @@
 
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/shell/PanelControls.h"
+#include "tests/app/WaitForEvents.h"
 #include "tests/session/support/ControllerFixture.h"
+#include "tests/support/Openbox.h"
 
 namespace orvane::testing {
 namespace {
@@ -34,52 +35,14 @@ class X11WindowManager : public ControllerFixture {
         }
         connection_ = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        windowManager_.setProgram(QStringLiteral("openbox"));
-        windowManager_.setArguments({QStringLiteral("--sm-disable")});
-        windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager_.start();
-        ASSERT_TRUE(windowManager_.waitForStarted(5000)) << "openbox did not start";
-        ASSERT_TRUE(waitFor([this] { return windowManagerRuns(); })) << "openbox never took over";
+        windowManager_ = std::make_unique<Openbox>();
+        ASSERT_TRUE(windowManager_->running()) << "openbox never took over";
         QTest::qWait(200);  // Qt reads what the window manager supports
     }
 
     void TearDown() override {
-        if (windowManager_.state() != QProcess::NotRunning) {
-            windowManager_.terminate();
-            if (!windowManager_.waitForFinished(3000)) {
-                windowManager_.kill();
-                windowManager_.waitForFinished(3000);
-            }
-        }
+        windowManager_.reset();
         ControllerFixture::TearDown();
-    }
-
-    // Runs Qt's loop until `done` holds, for at most 3 s.
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 3000) {
-            QCoreApplication::processEvents();
-            if (done()) {
-                return true;
-            }
-            QThread::msleep(10);
-        }
-        return done();
-    }
-
-    bool windowManagerRuns() const {
-        const auto atomCookie = xcb_intern_atom(connection_, 0, 24, "_NET_SUPPORTING_WM_CHECK");
-        const XcbReply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(connection_, atomCookie, nullptr), &std::free);
-        if (!atom) {
-            return false;
-        }
-        const auto cookie =
-            xcb_get_property(connection_, 0, root_, atom->atom, XCB_ATOM_WINDOW, 0, 1);
-        const XcbReply<xcb_get_property_reply_t> property(
-            xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
-        return property && xcb_get_property_value_length(property.get()) > 0;
     }
 
     // Where the X server has the window on the screen.
@@ -119,7 +82,7 @@ class X11WindowManager : public ControllerFixture {
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
-    QProcess windowManager_;
+    std::unique_ptr<Openbox> windowManager_;
 };
 
 // Regression: a tap (a press and a release with no time between, as touchpads send a
