@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QThread>
 #include <functional>
 
@@ -14,11 +13,12 @@ namespace orvane::testing {
 inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!done()) {
-            QThread::msleep(5);  // the other process's turn
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        if (done()) {
+            return true;
         }
+        QThread::msleep(10);  // the other process's turn
     }
     return done();
 }
