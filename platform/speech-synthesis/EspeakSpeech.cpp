@@ -1,12 +1,11 @@
 #include "platform/speech-synthesis/EspeakSpeech.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 
+#include "platform/speech-synthesis/EspeakLibrary.h"
 #include "platform/system/AudioServer.h"
 #include "platform/text/Ascii.h"
 
@@ -73,14 +72,19 @@ void EspeakSpeech::start() {
     }
     // Without a server, playback mode would fall back to the raw sound card or fail later;
     // synchronous mode needs no device and still gives us the catalogue.
+    library_ = espeakLibrary();
+    if (!library_) {
+        state_ = State::failed;
+        return;
+    }
     const bool server = system::audioServerReachable();
-    const int rate = espeak_Initialize(server ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_SYNCHRONOUS, 0,
-                                       nullptr, espeakINITIALIZE_DONT_EXIT);
+    const int rate = library_->initialize(server ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_SYNCHRONOUS,
+                                          0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
         state_ = State::failed;
         return;
     }
-    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); voice && *voice; ++voice) {
+    for (const espeak_VOICE** voice = library_->listVoices(nullptr); voice && *voice; ++voice) {
         catalogue_.push_back({describe(**voice), languageNames((*voice)->languages)});
     }
     if (server) {
@@ -106,12 +110,12 @@ bool EspeakSpeech::canPlay() {
 bool EspeakSpeech::isSpeaking() {
     // espeak_IsPlaying only reads a flag under espeak-ng's queue lock, which nobody holds while
     // waiting for the output.
-    return state_ == State::playback && (queued_ > 0 || espeak_IsPlaying() == 1);
+    return state_ == State::playback && (queued_ > 0 || library_->isPlaying() == 1);
 }
 
 void EspeakSpeech::stopImmediately() {
     if (state_ == State::playback) {
-        post([] { espeak_Cancel(); });
+        post([this] { library_->cancel(); });
     }
 }
 
@@ -121,20 +125,20 @@ void EspeakSpeech::speak(const Utterance& utterance) {
     }
     post([this, utterance] {
         if (!utterance.voice ||
-            espeak_SetVoiceByName(utterance.voice->identifier.c_str()) != EE_OK) {
-            espeak_SetVoiceByName(kDefaultVoice);
+            library_->setVoiceByName(utterance.voice->identifier.c_str()) != EE_OK) {
+            library_->setVoiceByName(kDefaultVoice);
         }
-        if (const espeak_VOICE* voice = espeak_GetCurrentVoice(); voice && voice->identifier) {
+        if (const espeak_VOICE* voice = library_->getCurrentVoice(); voice && voice->identifier) {
             std::lock_guard lock(voiceMutex_);
             currentVoice_ = voice->identifier;
         }
         // Parameters go in just before each line, so a rate change affects the next line only.
-        espeak_SetParameter(espeakRATE, wordsPerMinute(utterance.rate), 0);
-        espeak_SetParameter(espeakVOLUME, volumeLevel(utterance.volume), 0);
+        library_->setParameter(espeakRATE, wordsPerMinute(utterance.rate), 0);
+        library_->setParameter(espeakVOLUME, volumeLevel(utterance.volume), 0);
         // Plain UTF-8 text only: the line comes from an outside service, so it must never be
         // read as SSML or phoneme input.
-        espeak_Synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
-                     espeakCHARS_UTF8, nullptr, nullptr);
+        library_->synth(utterance.text.c_str(), utterance.text.size() + 1, 0, POS_CHARACTER, 0,
+                        espeakCHARS_UTF8, nullptr, nullptr);
     });
 }
 

@@ -16,6 +16,8 @@
 
 namespace orvane::synth {
 
+struct EspeakLibrary;
+
 class EspeakSpeech final : public SpeechSynthesizer, public VoiceCatalog {
   public:
     // The process's one engine, shared by its callers. Nothing starts until the first speak()
@@ -54,6 +56,7 @@ class EspeakSpeech final : public SpeechSynthesizer, public VoiceCatalog {
     void post(std::function<void()> task);
 
     State state_ = State::notStarted;
+    const EspeakLibrary* library_ = nullptr;  // set by start()
     // Read once at start: espeak-ng rebuilds its list on every listing, under the worker's feet.
     std::vector<CataloguedVoice> catalogue_;
     std::shared_ptr<dispatch::SerialQueue> worker_;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -62,6 +65,26 @@ TEST(EspeakSpeech, withoutSoundServerSpeechIsSilentNoOpButVoicesStillList) {
             engine->stopImmediately();
             const bool silent = !engine->canPlay() && !engine->isSpeaking();
             std::exit(silent && !engine->voices().empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+bool espeakMapped() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text{std::istreambuf_iterator<char>(maps), {}};
+    return text.find("libespeak-ng") != std::string::npos;
+}
+
+TEST(EspeakSpeech, espeakLoadsOnlyWhenSpeechOrItsVoicesAreFirstAskedFor) {
+    // Guards against espeak-ng and the sound libraries it brings being mapped in every run,
+    // including the many that never speak.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("PULSE_SERVER", "unix:/nonexistent/orvane-no-server", 1);
+            const bool before = espeakMapped();
+            const bool listed = !EspeakSpeech::shared()->voices().empty();
+            std::exit(!before && listed && espeakMapped() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
