@@ -22,8 +22,10 @@ namespace {
 constexpr auto kStartLimit = std::chrono::seconds(10);
 
 // Starts `argv` as a child that is killed when this process ends, however it ends, with its
-// standard output on `output` and `bus` as its session bus when given.
-pid_t spawnChild(const std::vector<std::string>& argv, int output, const std::string& bus) {
+// standard output on `output`, its standard error on `errors` and `bus` as its session bus when
+// given.
+pid_t spawnChild(const std::vector<std::string>& argv, int output, int errors,
+                 const std::string& bus) {
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child != 0) {
@@ -36,7 +38,7 @@ pid_t spawnChild(const std::vector<std::string>& argv, int output, const std::st
     const int devNull = ::open("/dev/null", O_RDWR);
     ::dup2(devNull, STDIN_FILENO);
     ::dup2(output >= 0 ? output : devNull, STDOUT_FILENO);
-    ::dup2(output >= 0 ? output : devNull, STDERR_FILENO);
+    ::dup2(errors >= 0 ? errors : devNull, STDERR_FILENO);
     if (!bus.empty()) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     }
@@ -94,8 +96,13 @@ bool FakeSecretService::start(const Options& options) {
         startProblem_ = "no pipe";
         return false;
     }
-    busPid_ =
-        spawnChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, address[1], "");
+    // The bus's own messages go to a file: on the address pipe, closed once read, a later
+    // message would end the bus with SIGPIPE.
+    const int busLog =
+        ::open((folder_ / "bus.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    busPid_ = spawnChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, address[1],
+                         busLog, "");
+    ::close(busLog);
     ::close(address[1]);
     address_ = readLine(address[0]);
     ::close(address[0]);
@@ -119,7 +126,7 @@ bool FakeSecretService::start(const Options& options) {
     if (options.locked) {
         argv.emplace_back("--locked");
     }
-    const pid_t service = spawnChild(argv, log, address_);
+    const pid_t service = spawnChild(argv, log, log, address_);
     ::close(log);
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline &&
