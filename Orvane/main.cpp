@@ -20,6 +20,7 @@
 #include "Orvane/shell/RunningCopy.h"
 #include "Orvane/shell/TerminationSignals.h"
 #include "Orvane/ui/Appearance.h"
+#include "Orvane/ui/WindowSystem.h"
 #include "benchmark/BenchmarkArguments.h"
 #include "benchmark/BenchmarkRunner.h"
 #include "platform/defaults/JsonFileStore.h"
@@ -170,7 +171,7 @@ int runApplication(int argc, char** argv) {
         laterLaunches.emplace(orvane::shell::runningCopyFolder(),
                               [&delegate] { delegate.showFromAnotherLaunch(); });
     }
-    if (QGuiApplication::platformName().startsWith("wayland")) {
+    if (orvane::ui::onWayland()) {
         showWaylandOnlyNotice();
     }
     const int status = QApplication::exec();

@@ -15,6 +15,7 @@
 #include "Orvane/bar/SubtitleToolbar.h"
 #include "Orvane/bar/WindowDragArea.h"
 #include "Orvane/session/SessionController.h"
+#include "Orvane/ui/WindowSystem.h"
 #include "platform/dispatch/MainQueue.h"
 
 namespace orvane::bar {
@@ -51,7 +52,7 @@ FloatingSubtitlePanel::FloatingSubtitlePanel(std::shared_ptr<SessionController> 
     setMinimumSize(static_cast<int>(kPanelMinWidth), static_cast<int>(kPanelMinHeight));
     setMaximumSize(static_cast<int>(kPanelMaxWidth), static_cast<int>(kPanelMaxHeight));
     setGeometry(initialGeometry());
-    positionKnown_ = !QGuiApplication::platformName().startsWith("wayland");
+    positionKnown_ = !ui::onWayland();
     launchPosition_ = pos();
     lastStored_ = geometry();
 

@@ -65,7 +65,6 @@ SettingsView::SettingsView(std::shared_ptr<SessionController> controller,
     preferencesProblem_ =
         plainText(QString(), settingsFont(11, QFont::DemiBold), palette::failureText(), true);
     preferencesProblem_->setObjectName(QStringLiteral("preferencesProblem"));
-    preferencesProblem_->setTextFormat(Qt::PlainText);
     stack->addWidget(preferencesProblem_);
     generalTab_ = new GeneralTab(controller_, std::move(openURL));
     translationTab_ = new TranslationTab(controller_);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "Orvane/ui/WindowSystem.h"
+
 namespace orvane::shell {
 
 namespace {
@@ -17,10 +19,6 @@ namespace {
 constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
 // Set on a window that minimize() minimised, until it is brought back.
 constexpr const char* kMinimizedByUs = "orvaneMinimized";
-
-bool onWayland() {
-    return QGuiApplication::platformName().startsWith("wayland");
-}
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
@@ -85,7 +83,7 @@ bool isUp(const QWidget& window) {
 void restoreToCurrentDesktop(QWidget& window) {
     const bool minimizedByUs = window.property(kMinimizedByUs).toBool();
     window.setProperty(kMinimizedByUs, QVariant());
-    if (onWayland() && (minimizedByUs || window.isMinimized())) {
+    if (ui::onWayland() && (minimizedByUs || window.isMinimized())) {
         window.hide();
     }
     if (window.isMinimized()) {
@@ -96,7 +94,7 @@ void restoreToCurrentDesktop(QWidget& window) {
 
 void bringToFront(QWidget& window) {
     restoreToCurrentDesktop(window);
-    if (onWayland() && window.isVisible()) {
+    if (ui::onWayland() && window.isVisible()) {
         window.hide();
     }
     window.show();
