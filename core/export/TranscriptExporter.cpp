@@ -269,7 +269,8 @@ std::vector<std::filesystem::path> workingFolderParents() {
 std::optional<Status> packIn(const std::filesystem::path& parent,
                              const std::filesystem::path& target, const std::string& title,
                              const std::vector<TranscriptSegment>& segments,
-                             const std::filesystem::path& zip, Error& failure) {
+                             const std::filesystem::path& zip,
+                             std::chrono::milliseconds zipTimeLimit, Error& failure) {
     auto made = files::createUniquePrivateDirectory(parent, kWorkingFolderPrefix);
     if (!made) {
         failure = posixError(made.error().code, "Could not make a working folder in", parent);
@@ -302,8 +303,9 @@ std::optional<Status> packIn(const std::filesystem::path& parent,
                          TranscriptExporter::documentXml(title, segments), parent);
     });
     std::string zipMessages;
-    auto started = process::start(zip, {"-q", "-r", partial.string(), "-@"},
-                                  {.workingDirectory = working.path, .messages = &zipMessages});
+    auto started = process::start(
+        zip, {"-q", "-r", partial.string(), "-@"},
+        {.workingDirectory = working.path, .timeout = zipTimeLimit, .messages = &zipMessages});
     if (!started) {
         (void)body.get();
         return started.error();
@@ -346,7 +348,7 @@ std::optional<Status> packIn(const std::filesystem::path& parent,
 
 Status writeDocxWith(const std::filesystem::path& destination, const std::string& title,
                      const std::vector<TranscriptSegment>& segments,
-                     const std::filesystem::path& zip) {
+                     const std::filesystem::path& zip, std::chrono::milliseconds zipTimeLimit) {
     // zip runs in the working folder, so a relative destination must not be read from there;
     // absolute paths also keep a name beginning with "-" from passing for an option.
     std::error_code error;
@@ -356,7 +358,7 @@ Status writeDocxWith(const std::filesystem::path& destination, const std::string
     }
     Error failure{files::kPosixErrorDomain, ENOENT, "Could not find the temporary folder"};
     for (const auto& parent : workingFolderParents()) {
-        if (auto packed = packIn(parent, target, title, segments, zip, failure)) {
+        if (auto packed = packIn(parent, target, title, segments, zip, zipTimeLimit, failure)) {
             return *packed ? *packed : files::namingDestination(packed->error(), target);
         }
     }
@@ -399,14 +401,15 @@ std::string TranscriptExporter::toMarkdown(const std::string& title,
 Status TranscriptExporter::writeDocx(const std::filesystem::path& destination,
                                      const std::string& title,
                                      const std::vector<TranscriptSegment>& segments, Date) {
-    return writeDocxWith(destination, title, segments, kZip);
+    return writeDocxWith(destination, title, segments, kZip, kZipTimeLimit);
 }
 
 Status TranscriptExporter::writeDocxForTesting(const std::filesystem::path& destination,
                                                const std::string& title,
                                                const std::vector<TranscriptSegment>& segments,
-                                               const std::filesystem::path& zipExecutable) {
-    return writeDocxWith(destination, title, segments, zipExecutable);
+                                               const std::filesystem::path& zipExecutable,
+                                               std::chrono::milliseconds zipTimeLimit) {
+    return writeDocxWith(destination, title, segments, zipExecutable, zipTimeLimit);
 }
 
 const std::string& TranscriptExporter::contentTypesXml() {

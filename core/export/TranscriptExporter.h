@@ -38,11 +38,15 @@ class TranscriptExporter {
     static Status writeDocx(const std::filesystem::path& destination, const std::string& title,
                             const std::vector<TranscriptSegment>& segments, Date startedAt);
 
+    // How long zip may pack: the export waits for it on the caller's thread.
+    static constexpr std::chrono::milliseconds kZipTimeLimit{20000};
+
     // writeDocx with another zip program, so tests can reach the launch failure.
     static Status writeDocxForTesting(const std::filesystem::path& destination,
                                       const std::string& title,
                                       const std::vector<TranscriptSegment>& segments,
-                                      const std::filesystem::path& zipExecutable);
+                                      const std::filesystem::path& zipExecutable,
+                                      std::chrono::milliseconds zipTimeLimit = kZipTimeLimit);
 
     // The three package parts, as written.
     static const std::string& contentTypesXml();

@@ -104,8 +104,8 @@ Status joinByCopy(const std::vector<OpenChunk>& chunks, const std::filesystem::p
         return saveError(errno, destination);
     }
     const auto header = audio::pcm16WavHeader(kSampleRate, kChannels, total);
-    if (::pwrite(out.fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
-        return saveError(errno != 0 ? errno : EIO, destination);
+    if (!files::writeAllAt(out.fd, header.data(), header.size(), 0)) {
+        return saveError(errno, destination);
     }
     off_t at = audio::kPcm16WavHeaderBytes;
     for (const auto& chunk : chunks) {

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioFileBackends.h"
 #include "platform/audio/Int16Samples.h"
 #include "platform/audio/WavHeader.h"
+#include "platform/files/ExportFiles.h"
 
 namespace orvane::audio::detail {
 
@@ -30,23 +31,6 @@ constexpr std::uint64_t kMaxDataBytes = kPcm16WavMaxDataBytes;
 
 Error systemError(AudioErrorCode code, const std::string& what, int error) {
     return audioError(code, what + ": " + std::strerror(error));
-}
-
-bool writeAll(int fd, const void* data, std::size_t size, off_t offset) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
 }
 
 class WavFileWriter final : public AudioFile {
@@ -68,7 +52,7 @@ class WavFileWriter final : public AudioFile {
         const auto header =
             pcm16WavHeader(static_cast<std::uint32_t>(std::lround(file_.sampleRate)),
                            file_.channelCount, dataBytes());
-        if (!writeAll(fd_, header.data(), header.size(), 0)) {
+        if (!files::writeAllAt(fd_, header.data(), header.size(), 0)) {
             return systemError(AudioErrorCode::fileWriteFailed, "Could not write the WAV header",
                                errno);
         }
@@ -137,10 +121,10 @@ class WavFileWriter final : public AudioFile {
         const std::int64_t pendingFrames =
             static_cast<std::int64_t>(pending_.size() / file_.channelCount);
         const std::int64_t flushedFrames = frames_ - pendingFrames;
-        const bool written =
-            writeAll(fd_, pending_.data(), pending_.size() * 2,
-                     static_cast<off_t>(kHeaderBytes + static_cast<std::uint64_t>(flushedFrames) *
-                                                           file_.channelCount * 2));
+        const bool written = files::writeAllAt(
+            fd_, pending_.data(), pending_.size() * 2,
+            static_cast<off_t>(kHeaderBytes +
+                               static_cast<std::uint64_t>(flushedFrames) * file_.channelCount * 2));
         const int error = errno;
         pending_.clear();
         if (!written) {

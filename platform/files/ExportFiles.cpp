@@ -36,6 +36,26 @@ Status replaceWithCompleted(const std::filesystem::path& completed,
     return success();
 }
 
+bool writeAllAt(int fd, const void* data, std::size_t size, off_t offset) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, bytes, size, offset);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            if (put == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
 std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outOffset,
                                      std::uint64_t length) {
     // Reads and writes through one buffer of 1 MiB: on ext4 that copies from the page cache
@@ -53,16 +73,8 @@ std::optional<CopyFailure> copyBytes(int in, off_t inOffset, int out, off_t outO
         if (got <= 0) {
             return CopyFailure{got == 0 ? EIO : errno, true};
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(out, block.get() + done, static_cast<size_t>(got - done),
-                                         outOffset + done);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return CopyFailure{put == 0 ? EIO : errno, false};
-            }
-            done += put;
+        if (!writeAllAt(out, block.get(), static_cast<std::size_t>(got), outOffset)) {
+            return CopyFailure{errno, false};
         }
         inOffset += got;
         outOffset += got;

@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,10 @@ std::filesystem::path temporarySiblingPath(const std::filesystem::path& destinat
 // `completed` is removed and `destination` is left as it was.
 Status replaceWithCompleted(const std::filesystem::path& completed,
                             const std::filesystem::path& destination);
+
+// Writes all `size` bytes at `offset`, leaving the descriptor's position alone, through short
+// writes and interruptions. False with errno set when a write fails (EIO when it writes nothing).
+bool writeAllAt(int fd, const void* data, std::size_t size, off_t offset);
 
 // Copies `length` bytes from `in` at `inOffset` to `out` at `outOffset`, leaving both
 // descriptors' positions alone.

@@ -238,6 +238,17 @@ TEST_F(TranscriptExporterTest, replacesAnOldFileAndLeavesNoWorkingFolder) {
         EXPECT_EQ(runShell("unzip -tq " + shellQuoted(existing)).exitStatus, 0);
         std::filesystem::remove(fullDisk);
 
+        // A zip that never ended held the export, on the main thread, for good.
+        const auto hanging = folder / "hanging-zip";
+        std::ofstream(hanging) << "#!/bin/sh\nexec sleep 30\n";
+        std::filesystem::permissions(hanging, std::filesystem::perms::owner_all);
+        const auto cutOff = TranscriptExporter::writeDocxForTesting(existing, "T", {}, hanging,
+                                                                    std::chrono::milliseconds(300));
+        ASSERT_FALSE(cutOff.ok());
+        EXPECT_EQ(cutOff.error().code, ETIMEDOUT);
+        EXPECT_EQ(runShell("unzip -tq " + shellQuoted(existing)).exitStatus, 0);
+        std::filesystem::remove(hanging);
+
         const auto unlaunchable =
             TranscriptExporter::writeDocxForTesting(existing, "T", {}, folder / "no-zip-here");
         ASSERT_FALSE(unlaunchable.ok());
