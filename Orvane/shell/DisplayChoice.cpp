@@ -1,16 +1,12 @@
 #include "Orvane/shell/DisplayChoice.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
+#include "Orvane/shell/LocalSocketRequest.h"
 #include "platform/system/BoundedProbe.h"
 
 namespace orvane::shell {
@@ -53,31 +49,12 @@ bool waylandAnswers(const std::string& display) {
         }
         socket = std::filesystem::path(*runtime) / socket;
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socket.native().size() >= sizeof address.sun_path) {
-        return false;
-    }
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
     // Object 1 (wl_display), request 0 (sync) of 12 bytes, new callback object 2; the wire
     // format is in the host's byte order.
     const std::uint32_t sync[] = {1, 12u << 16, 2};
-    pollfd watched{fd, POLLIN, 0};
-    char reply[16];
-    const bool answers =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, sync, sizeof sync, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof sync) &&
-        ::poll(&watched, 1,
-               static_cast<int>(
-                   std::chrono::duration_cast<std::chrono::milliseconds>(kDisplayAnswerLimit)
-                       .count())) == 1 &&
-        ::recv(fd, reply, sizeof reply, 0) > 0;
-    ::close(fd);
-    return answers;
+    return !askLocalSocket(socket, {reinterpret_cast<const char*>(sync), sizeof sync}, 1,
+                           std::chrono::steady_clock::now() + kDisplayAnswerLimit)
+                .empty();
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ void OrvaneAppDelegate::openSettings() {
         keepClearOfFloatingBar(*settingsWindow_);
         installWindowShortcuts(*settingsWindow_);
     }
-    showWindow(*settingsWindow_);
+    bringToFront(*settingsWindow_);
 }
 
 void OrvaneAppDelegate::openHistory(const std::string& source) {
@@ -298,11 +298,7 @@ void OrvaneAppDelegate::openHistory(const std::string& source) {
         installWindowShortcuts(*historyWindow_);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
-    showWindow(*historyWindow_);
-}
-
-void OrvaneAppDelegate::showWindow(QWidget& window) {
-    bringToFront(window);
+    bringToFront(*historyWindow_);
 }
 
 bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {

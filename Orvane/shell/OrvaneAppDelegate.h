@@ -100,8 +100,6 @@ class OrvaneAppDelegate final : public QObject {
     // The window shortcuts: the status menu's keys, quit and the subtitle size.
     void installWindowShortcuts(QWidget& window);
     void quitFromShortcut();
-    // Shows a window from any state (it opens where the bar does not cover it).
-    void showWindow(QWidget& window);
     // The window manager closed the bar (Alt+F4, a task bar): with a tray it hides, else the
     // application quits, as nothing else could bring it back.
     void panelCloseRequested();

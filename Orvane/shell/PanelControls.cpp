@@ -3,21 +3,14 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <QWindow>
-#include <cstdlib>
-#include <memory>
 
 #include "Orvane/shell/WindowRestore.h"
+#include "Orvane/shell/X11Connection.h"
 
 namespace orvane::shell {
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // On X11 click-through is the window's input region alone. Qt's input-transparent flag would
 // also take the key events out of the window's event mask, so even with the keyboard focus that
@@ -38,7 +31,7 @@ void setX11InputRegionEmpty(xcb_connection_t* connection, const QWindow& window,
 bool x11InputRegionEmpty(xcb_connection_t* connection, const QWindow& window) {
     const auto cookie = xcb_shape_get_rectangles(
         connection, static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_INPUT);
-    const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+    const XcbReply<xcb_shape_get_rectangles_reply_t> reply(
         xcb_shape_get_rectangles_reply(connection, cookie, nullptr), &std::free);
     return reply && xcb_shape_get_rectangles_rectangles_length(reply.get()) == 0;
 }

@@ -7,6 +7,12 @@ namespace orvane::shell {
 namespace {
 // The description may quote zip and long paths; the box wraps, so it may run past one line.
 constexpr std::size_t kAlertTextLimit = 1000;
+
+// Every alert opens where the bar does not cover it.
+void runClearOfBar(ui::AlertDialog& box) {
+    keepClearOfFloatingBar(box);
+    box.exec();
+}
 }  // namespace
 
 std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const Error& error) {
@@ -20,13 +26,11 @@ std::unique_ptr<ui::AlertDialog> QtExportAlert::makeBox(const char* title,
 }
 
 void QtExportAlert::showExportFailed(const Error& error) {
-    const auto box = makeBox(error);
-    keepClearOfFloatingBar(*box);
-    box->exec();
+    runClearOfBar(*makeBox(error));
 }
 
 void QtExportAlert::showAudioIncomplete(const std::string& message) {
-    makeBox(kIncompleteTitle, message)->exec();
+    runClearOfBar(*makeBox(kIncompleteTitle, message));
 }
 
 }  // namespace orvane::shell

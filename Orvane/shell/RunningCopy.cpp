@@ -1,15 +1,14 @@
 #include "Orvane/shell/RunningCopy.h"
 
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-#include <cstring>
 #include <thread>
+
+#include "Orvane/shell/LocalSocketRequest.h"
 
 namespace orvane::shell {
 
@@ -25,42 +24,11 @@ constexpr auto kRetryPause = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
-int remainingMs(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
 // Asks the copy listening on `socketPath` to show itself; true once it said it did.
 bool askToShow(const std::filesystem::path& socketPath, Clock::time_point deadline) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
-    bool shown = false;
-    pollfd watched{fd, POLLIN, 0};
-    // Non-blocking: a listener whose backlog is full (a hung copy) fails at once, and the
-    // caller tries again.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(sizeof kShowRequest - 1)) {
-        std::string reply;
-        while (reply.size() < sizeof kShownReply - 1 &&
-               ::poll(&watched, 1, remainingMs(deadline)) == 1) {
-            char buffer[8];
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                break;
-            }
-            reply.append(buffer, static_cast<size_t>(got));
-        }
-        shown = reply == kShownReply;
-    }
-    ::close(fd);
-    return shown;
+    // A hung copy's full backlog fails the connect at once, and the caller tries again.
+    return askLocalSocket(socketPath, kShowRequest, sizeof kShownReply - 1, deadline) ==
+           kShownReply;
 }
 
 }  // namespace

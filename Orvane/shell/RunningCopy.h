@@ -5,7 +5,7 @@
 // The lock goes with its holder however it ends, and a socket left by a copy that died is
 // replaced by the next holder.
 //
-// Main thread only. claim() and showRunningCopy() run before the QApplication exists.
+// Main thread only. claim() runs before the QApplication exists.
 
 #include <QObject>
 #include <chrono>
@@ -29,7 +29,7 @@ class RunningCopy final : public QObject {
 
   public:
     enum class Outcome {
-        first,        // this process is the running copy: listen(), then run
+        first,        // this process is the running copy: listen with a RunningCopy, then run
         shownOther,   // another copy runs and was asked to show itself: exit
         noAnswer,     // another copy holds the lock and did not answer in time
         unavailable,  // the folder cannot be used: run without the one-copy rule

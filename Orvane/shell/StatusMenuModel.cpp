@@ -27,14 +27,15 @@ StatusMenuRow toggle(std::string title, StatusMenuAction action, bool checked) {
     return row;
 }
 
-}  // namespace
-
+// The Start/Stop row: its title follows the run and a start under way, and its action toggles.
 StatusMenuRow startStopRow(const StatusMenuState& state) {
     const char* title = state.isRunning    ? "Stop Live Subtitles"
                         : state.isStarting ? "Cancel Starting Live Subtitles"
                                            : "Start Live Subtitles";
     return command(title, "S", StatusMenuAction::toggleSession);
 }
+
+}  // namespace
 
 std::vector<StatusMenuRow> statusMenuRows(const StatusMenuState& state) {
     StatusMenuRow header;

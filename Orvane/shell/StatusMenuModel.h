@@ -50,9 +50,6 @@ struct StatusMenuRow {
     bool operator==(const StatusMenuRow&) const = default;
 };
 
-// The Start/Stop row: its title follows the run and a start under way, and its action toggles.
-StatusMenuRow startStopRow(const StatusMenuState& state);
-
 // The seventeen rows, top to bottom, separators included.
 std::vector<StatusMenuRow> statusMenuRows(const StatusMenuState& state);
 

@@ -16,8 +16,7 @@ StatusTray::StatusTray(Handler handler, bool trayAvailable, QObject* parent)
     context_ = std::make_unique<StatusMenuView>(handler_);
     tray_.setContextMenu(&context_->menu());
     // Whether the host draws the menu is known once the tray icon has it.
-    exported_ = context_->menu().platformMenu() != nullptr;
-    if (exported_) {
+    if (context_->menu().platformMenu() != nullptr) {
         context_->setLabelFormat(ui::exportedMenuLabelText);
         popup_ = std::make_unique<StatusMenuView>(handler_);
     }

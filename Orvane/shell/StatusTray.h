@@ -38,7 +38,7 @@ class StatusTray final : public QObject {
     // The tray icon's menu, the same one for the program's life.
     QMenu* menu() const;
     // Whether the tray host draws the menu from Qt's D-Bus export rather than Qt drawing it.
-    bool menuExported() const { return exported_; }
+    bool menuExported() const { return popup_ != nullptr; }
 
   private:
     Handler handler_;
@@ -46,7 +46,6 @@ class StatusTray final : public QObject {
     std::unique_ptr<StatusMenuView> context_;
     // Where the host draws the exported menu, Qt draws this one for a left click.
     std::unique_ptr<StatusMenuView> popup_;
-    bool exported_ = false;
 };
 
 }  // namespace orvane::shell

@@ -5,11 +5,10 @@
 #include <QGuiApplication>
 #include <QVariant>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 
+#include "Orvane/shell/X11Connection.h"
 #include "Orvane/ui/WindowSystem.h"
 
 namespace orvane::shell {
@@ -20,8 +19,6 @@ constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
 // Set on a window that minimize() minimised, until it is brought back.
 constexpr const char* kMinimizedByUs = "orvaneMinimized";
 
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
@@ -43,11 +40,10 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t
 
 // Asks the window manager (EWMH) to move `window` to the current desktop.
 void moveToCurrentDesktop(QWidget& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window.testAttribute(Qt::WA_WState_Created)) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window.testAttribute(Qt::WA_WState_Created)) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
