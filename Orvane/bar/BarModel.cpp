@@ -11,7 +11,7 @@ namespace orvane::bar {
 BarSnapshot BarSnapshot::of(const SessionController& controller) {
     BarSnapshot s;
     s.isRunning = controller.isRunning();
-    s.isStarting = !s.isRunning && controller.isLoadingSpeechModel();
+    s.isStarting = controller.isStarting();
     s.fontSize = controller.fontSize();
     s.currentOriginal = controller.currentOriginal();
     s.currentTranslated = controller.currentTranslated();

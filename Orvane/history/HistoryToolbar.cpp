@@ -206,7 +206,7 @@ void HistoryToolbar::refresh() {
     const SessionController& controller = model_.controller();
 
     const bool running = controller.isRunning();
-    const bool starting = !running && controller.isLoadingSpeechModel();
+    const bool starting = controller.isStarting();
     if (const int look = running ? 1 : starting ? 2 : 0; runningLook_ != look) {
         runningLook_ = look;
         statusDot_->setStyleSheet(

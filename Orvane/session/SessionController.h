@@ -204,6 +204,11 @@ class SessionController final : public std::enable_shared_from_this<SessionContr
     void startSession();
     void stopSession();
     void toggleSession();
+    // A start under way (loading the model pack, no run yet): what the windows show as
+    // "Starting…" with a way to stop it.
+    bool isStarting() const {
+        return !isRunning() && isLoadingSpeechModel();
+    }
     void cleanupResources();
     // Which meeting engine the current (or last) run uses: kPackEngineSlug or
     // kPlatformEngineSlug.

@@ -180,7 +180,7 @@ void OrvaneAppDelegate::rebuildMenu() {
     state.sourceShortCode = controller_->sourceLanguage().shortCode;
     state.targetShortCode = controller_->targetLanguage().shortCode;
     state.isRunning = controller_->isRunning();
-    state.isStarting = controller_->isLoadingSpeechModel();
+    state.isStarting = controller_->isStarting();
     // A minimised bar is hidden to the user, and the row's click shows it.
     state.panelVisible = panel_ && isUp(*panel_);
     state.earbudVoiceEnabled = controller_->earbudVoiceEnabled();

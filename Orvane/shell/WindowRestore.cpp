@@ -19,7 +19,6 @@ constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
 // Set on a window that minimize() minimised, until it is brought back.
 constexpr const char* kMinimizedByUs = "orvaneMinimized";
 
-
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
     const XcbReply<xcb_intern_atom_reply_t> reply(
