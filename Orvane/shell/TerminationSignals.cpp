@@ -14,9 +14,10 @@ namespace {
 int gSignalWriteFd = -1;
 int gSignalReadFd = -1;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// The orderly quit gets this long; should the GUI thread be stuck, SIGALRM's default action
-// ends the process (the next launch removes a recording left behind).
-constexpr unsigned kQuitDeadlineSeconds = 5;
+// The orderly quit gets this long, more than its own bounded waits add up to (the keyring's
+// 2 s, the usage events' 2 s, a model-pack load's 2 s); should the GUI thread be stuck, SIGALRM's
+// default action ends the process (the next launch removes a recording left behind).
+constexpr unsigned kQuitDeadlineSeconds = 8;
 volatile sig_atomic_t gReceived = 0;
 
 void onSignal(int number) {
