@@ -71,10 +71,24 @@ inline double cpuSeconds(const rusage& usage) {
            usage.ru_stime.tv_usec / 1e6;
 }
 
-// A child process with its standard input (`input`) or output on a pipe.
+// A child process with its standard input (`input`) or output on a pipe; ended when it goes,
+// so an early return of a bench leaves nothing running.
 struct Child {
     pid_t pid = -1;
     int fd = -1;
+
+    Child() = default;
+    Child(Child&& other) noexcept
+        : pid(std::exchange(other.pid, -1)), fd(std::exchange(other.fd, -1)) {}
+    Child& operator=(Child&& other) noexcept {
+        if (this != &other) {
+            end();
+            pid = std::exchange(other.pid, -1);
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    ~Child() { end(); }
 
     static Child spawn(std::vector<std::string> args, bool input) {
         int fds[2];

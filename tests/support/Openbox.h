@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/ShellCommand.h"
 
 extern char** environ;
@@ -30,9 +30,7 @@ class Openbox {
             return;
         }
         // Running once it has named itself on the root window.
-        for (int i = 0; i < 100 && !running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        becomesTrue([this] { return running(); }, std::chrono::seconds(5));
     }
     Openbox(const Openbox&) = delete;
     Openbox& operator=(const Openbox&) = delete;
@@ -41,11 +39,9 @@ class Openbox {
             return;
         }
         ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 40; ++i) {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (becomesTrue([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; },
+                        std::chrono::seconds(2))) {
+            return;
         }
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);

@@ -18,6 +18,8 @@
 #include <tuple>
 #include <utility>
 
+#include "tests/support/BecomesTrue.h"
+
 extern char** environ;
 
 namespace orvane::testing {
@@ -60,13 +62,7 @@ std::string defaultDevice(const std::string& kind) {
 
 bool setDefaultDevice(const std::string& kind, const std::string& name) {
     pactl("set-default-" + kind + " " + name);
-    for (int i = 0; i < 250; ++i) {
-        if (defaultDevice(kind) == name) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return becomesTrue([&] { return defaultDevice(kind) == name; }, std::chrono::seconds(5));
 }
 
 PulseModule::PulseModule(const std::string& name, const std::string& arguments) {

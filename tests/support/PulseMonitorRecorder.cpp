@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/BecomesTrue.h"
+
 namespace orvane::testing {
 
 std::optional<std::string> privatePulseSink() {
@@ -74,14 +76,7 @@ PulseMonitorRecorder::~PulseMonitorRecorder() {
 }
 
 bool PulseMonitorRecorder::waitForPeakAbove(int level, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (peak_.load() > level) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return peak_.load() > level;
+    return becomesTrue([&] { return peak_.load() > level; }, timeout);
 }
 
 }  // namespace orvane::testing

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "tests/support/BecomesTrue.h"
+
 namespace orvane::testing {
 
 struct TestHttpServer::Connection {
@@ -337,15 +339,8 @@ bool TestHttpServer::clientClosedConnection(std::size_t index) const {
 
 bool TestHttpServer::waitForClientClose(std::size_t index,
                                         std::chrono::milliseconds timeout) const {
-    // Checked every few milliseconds: the socket is the handler thread's to wait on.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!clientClosedConnection(index)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    // Polled: the socket is the handler thread's to wait on.
+    return becomesTrue([&] { return clientClosedConnection(index); }, timeout);
 }
 
 }  // namespace orvane::testing

@@ -5,11 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QTest>
-#include <QThread>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/app/WaitForEvents.h"
 
 namespace orvane::testing {
 namespace {
@@ -50,20 +49,16 @@ class X11Panel : public ShellFixture {
 
     // Runs Qt's loop until the X server reports `size` for `window`.
     void waitForSize(const QWindow& window, QSize size) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 3000) {
-            QCoreApplication::processEvents();
+        const bool reached = waitFor([&] {
             const auto cookie =
                 xcb_get_geometry(connection_, static_cast<xcb_window_t>(window.winId()));
             const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
                 xcb_get_geometry_reply(connection_, cookie, nullptr), &std::free);
-            if (geometry && geometry->width == size.width() && geometry->height == size.height()) {
-                return;
-            }
-            QThread::msleep(10);
+            return geometry && geometry->width == size.width() && geometry->height == size.height();
+        });
+        if (!reached) {
+            ADD_FAILURE() << "the window never reached its new size";
         }
-        ADD_FAILURE() << "the window never reached its new size";
     }
 
     xcb_connection_t* connection_ = nullptr;

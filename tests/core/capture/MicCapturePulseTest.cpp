@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/capture/MicCapture.h"
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/PulseFixtures.h"
 
 namespace orvane {
@@ -39,13 +40,7 @@ class MicCaptureTest : public ::testing::Test {
 
     // Polls the server (real time) until this process holds `count` record streams.
     static bool waitForOurStreams(int count) {
-        for (int i = 0; i < 100; ++i) {
-            if (testing::ourRecordStreams() == count) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return testing::becomesTrue([&] { return testing::ourRecordStreams() == count; }, 2s);
     }
 
     std::string fifo_;

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "platform/files/FolderClaim.h"
 #include "platform/text/Unicode.h"
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SmallFileSystem.h"
@@ -379,10 +379,8 @@ TEST_F(TranscriptExporterTest, removesWorkingFoldersThatKilledExportsLeft) {
     ASSERT_TRUE(inUse.ok());
     TemporaryFolder folder;
     EXPECT_TRUE(TranscriptExporter::writeDocx(folder / "a.docx", "T", {}, kStart).ok());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::filesystem::exists(left) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    orvane::testing::becomesTrue([&] { return !std::filesystem::exists(left); },
+                                 std::chrono::seconds(20));
     EXPECT_FALSE(std::filesystem::exists(left));
     EXPECT_TRUE(std::filesystem::exists(running));
     if (oldTmp) {

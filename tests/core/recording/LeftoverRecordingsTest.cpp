@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "core/recording/SessionAudioRecorder.h"
 #include "platform/files/FolderClaim.h"
 #include "platform/text/Uuid.h"
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace orvane;
@@ -71,17 +71,6 @@ class RecordingChild {
     fs::path folder_;
 };
 
-bool becomesTrue(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // A session folder with a chunk that a claimant made and let go of, as a killed one would.
 fs::path abandonedFolder(const fs::path& path) {
     auto claim = files::FolderClaim::claim(path);
@@ -114,7 +103,8 @@ TEST(LeftoverRecordings, aKilledRecordersFolderGoesAndLiveOrForeignOnesStay) {
     // The next recorder to start removes the killed one's folder in the background.
     RecordingChild running(temporary.path());
     ASSERT_FALSE(running.folder().empty());
-    EXPECT_TRUE(becomesTrue([&] { return !fs::exists(killed.folder()); }));
+    EXPECT_TRUE(orvane::testing::becomesTrue([&] { return !fs::exists(killed.folder()); },
+                                             std::chrono::seconds(20)));
 
     EXPECT_TRUE(SessionAudioRecorder::removeLeftoverRecordings(temporary.path()).empty());
     EXPECT_TRUE(fs::exists(running.folder() / "chunk-0.wav"));  // its recorder still runs

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/voice/VoiceInterpreter.h"
 #include "platform/speech-synthesis/EspeakSpeech.h"
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/PulseMonitorRecorder.h"
 #include "tests/support/ServiceOrSkip.h"
 
@@ -66,10 +66,7 @@ TEST(VoiceInterpreterSound, speaksEveryOfferedLanguageIntoTheSinkFromOurOwnProce
         }
         voice.stop();
         // Stopping goes through the engine's thread: let the line end before the next one.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (engine->isSpeaking() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testing::becomesTrue([&] { return !engine->isSpeaking(); }, std::chrono::seconds(5));
     }
     EXPECT_TRUE(sawOurProcess) << "speech must play from this process's own stream";
 }

@@ -4,27 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <thread>
 
 #include "platform/pulse/PulseAudioTap.h"
+#include "tests/support/BecomesTrue.h"
 #include "tests/support/PulseFixtures.h"
 
 namespace orvane::pulse {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // A quiet meeting (a foreign stream of exact zeros) gets large fragments, so the process wakes
 // less often; sound brings the small ones back and is heard.
@@ -45,17 +33,18 @@ TEST(PulseAudioTap, digitalSilenceRaisesTheFragmentSizeAndSoundLowersIt) {
             }
         }));
     PulseAudioTap& running = *tap.value();
-    ASSERT_TRUE(waitUntil([&] { return running.pacingFragmentFrames() > 0; }, 5s));
+    ASSERT_TRUE(testing::becomesTrue([&] { return running.pacingFragmentFrames() > 0; }, 5s));
     const std::uint32_t normal = running.pacingFragmentFrames();
     {
         testing::ForeignPlayer zeros(sink.name(), testing::constantSignal(0.0f, 0.0f));
-        EXPECT_TRUE(waitUntil([&] { return running.pacingFragmentFrames() > normal; }, 5s))
+        EXPECT_TRUE(
+            testing::becomesTrue([&] { return running.pacingFragmentFrames() > normal; }, 5s))
             << "fragment stayed at " << normal << " frames";
         EXPECT_FALSE(heard);
     }
     testing::ForeignPlayer tone(sink.name(), testing::constantSignal(0.25f, 0.25f));
-    EXPECT_TRUE(waitUntil([&] { return heard.load(); }, 5s));
-    EXPECT_TRUE(waitUntil([&] { return running.pacingFragmentFrames() == normal; }, 5s))
+    EXPECT_TRUE(testing::becomesTrue([&] { return heard.load(); }, 5s));
+    EXPECT_TRUE(testing::becomesTrue([&] { return running.pacingFragmentFrames() == normal; }, 5s))
         << "fragment stayed at " << running.pacingFragmentFrames() << " frames";
 }
 
