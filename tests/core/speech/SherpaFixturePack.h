@@ -62,8 +62,13 @@ inline int packHelpersTrying(const SherpaPackAModels& pack) {
     int count = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        const std::string line{std::istreambuf_iterator<char>(file), {}};
+        std::string line;
+        try {
+            std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+            line.assign(std::istreambuf_iterator<char>(file), {});
+        } catch (const std::ios_base::failure&) {
+            continue;  // the process ended while it was read
+        }
         const std::string program = line.substr(0, line.find('\0'));
         if (std::filesystem::path(program).filename() == "orvane-pack-check" &&
             line.find(pack.senseVoiceTokensPath) != std::string::npos) {
