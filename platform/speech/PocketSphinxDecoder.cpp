@@ -2,11 +2,18 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <type_traits>
 
+#include "platform/base/CHandle.h"
+#include "platform/speech/LanguageModelDictionary.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 namespace orvane::speech {
@@ -53,27 +60,108 @@ bool PocketSphinxDecoder::modelInstalled() {
     return installed;
 }
 
+namespace {
+
+// A file PocketSphinx can open by name that holds `text` in memory; closed with the owner.
+class MemoryFile {
+  public:
+    MemoryFile(const char* name, std::string_view text) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
+        for (std::size_t written = 0; fd_ >= 0 && written < text.size();) {
+            const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
+            if (n <= 0) {
+                ::close(fd_);
+                fd_ = -1;
+            } else {
+                written += static_cast<std::size_t>(n);
+            }
+        }
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+  private:
+    int fd_;
+};
+
+using Decoder = CHandle<ps_decoder_t, ps_free>;
+using LanguageModel = CHandle<ngram_model_t, ngram_model_free>;
+
+Decoder initDecoder(const char* dictionary, const char* languageModel) {
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelPath("en-us").c_str(),
+                                   "-dict", dictionary, "-logfn", "/dev/null", nullptr);
+    if (!config) {
+        return nullptr;
+    }
+    if (languageModel) {
+        cmd_ln_set_str_r(config, "-lm", languageModel);
+    }
+    Decoder decoder(ps_init(config));
+    cmd_ln_free_r(config);  // the decoder keeps its own reference
+    return decoder;
+}
+
+// The decoder PocketSphinx builds from the model's files, with the dictionary cut down to the
+// language model's words. Set up as ps_init does with "-lm", the language model read with the
+// decoder's own configuration and log base, so it decodes exactly as with the whole dictionary.
+Decoder initWithLanguageModelWords() {
+    const MemoryFile empty("orvane-no-words", "");
+    if (!empty.ok()) {
+        return nullptr;
+    }
+    Decoder decoder = initDecoder(empty.path().c_str(), nullptr);
+    if (!decoder) {
+        return nullptr;
+    }
+    const LanguageModel model(ngram_model_read(ps_get_config(decoder.get()),
+                                               modelPath("en-us.lm.bin").c_str(), NGRAM_AUTO,
+                                               ps_get_logmath(decoder.get())));
+    std::ifstream wholeDictionary(modelPath("cmudict-en-us.dict"));
+    if (!model || !wholeDictionary) {
+        return nullptr;
+    }
+    const int32 unknown = ngram_unknown_wid(model.get());
+    const MemoryFile dictionary(
+        "orvane-dictionary",
+        detail::dictionaryForLanguageModel(wholeDictionary, [&](const std::string& word) {
+            return ngram_wid(model.get(), word.c_str()) != unknown;
+        }));
+    // The name ps_init gives the search of its "-lm".
+    constexpr const char* kSearch = "_default";
+    if (!dictionary.ok() ||
+        ps_load_dict(decoder.get(), dictionary.path().c_str(), nullptr, nullptr) != 0 ||
+        ps_set_lm(decoder.get(), kSearch, model.get()) != 0 ||
+        ps_set_search(decoder.get(), kSearch) != 0) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<PocketSphinxDecoder>> PocketSphinxDecoder::load() {
     static std::once_flag silenced;
     std::call_once(silenced, [] { err_set_logfp(nullptr); });  // the library logs to stderr
 
-    const std::string hmm = modelPath("en-us"), lm = modelPath("en-us.lm.bin"),
-                      dict = modelPath("cmudict-en-us.dict");
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(),
-                                   "-dict", dict.c_str(), "-logfn", "/dev/null", nullptr);
-    if (!config) {
-        return Error{errorcode::kErrorDomain, errorcode::kModelUnavailable,
-                     "The speech recognizer's configuration was refused."};
+    Decoder decoder = initWithLanguageModelWords();
+    if (!decoder) {
+        std::fprintf(stderr, "orvane: the speech recognizer loads its whole dictionary\n");
+        decoder =
+            initDecoder(modelPath("cmudict-en-us.dict").c_str(), modelPath("en-us.lm.bin").c_str());
     }
-    ps_decoder_t* decoder = ps_init(config);
-    cmd_ln_free_r(config);  // the decoder keeps its own reference
     if (!decoder) {
         return Error{errorcode::kErrorDomain, errorcode::kModelUnavailable,
                      std::string("The speech recognizer could not load its model from ") +
                          kModelDirectory + "."};
     }
     ++loads;
-    return std::unique_ptr<PocketSphinxDecoder>(new PocketSphinxDecoder(decoder));
+    return std::unique_ptr<PocketSphinxDecoder>(new PocketSphinxDecoder(decoder.release()));
 }
 
 int PocketSphinxDecoder::loadCountForTesting() {

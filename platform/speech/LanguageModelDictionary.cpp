@@ -1,0 +1,49 @@
+#include "platform/speech/LanguageModelDictionary.h"
+
+namespace orvane::speech::detail {
+namespace {
+
+// PocketSphinx splits a line at spaces, tabs and line ends.
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+std::string_view baseWord(std::string_view word) {
+    if (word.size() > 1 && word.back() == ')') {
+        const auto open = word.rfind('(', word.size() - 2);
+        if (open != std::string_view::npos && open > 0) {
+            return word.substr(0, open);
+        }
+    }
+    return word;
+}
+
+std::string dictionaryForLanguageModel(std::istream& dictionary,
+                                       const std::function<bool(const std::string&)>& known) {
+    std::string kept, line, base;
+    while (std::getline(dictionary, line)) {
+        if (line.starts_with("##") || line.starts_with(";;")) {
+            continue;
+        }
+        std::size_t start = 0;
+        while (start < line.size() && isSeparator(line[start])) {
+            ++start;
+        }
+        std::size_t end = start;
+        while (end < line.size() && !isSeparator(line[end])) {
+            ++end;
+        }
+        if (end == start) {
+            continue;
+        }
+        base = baseWord(std::string_view(line).substr(start, end - start));
+        if (known(base)) {
+            kept.append(line).push_back('\n');
+        }
+    }
+    return kept;
+}
+
+}  // namespace orvane::speech::detail
