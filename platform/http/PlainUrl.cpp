@@ -63,8 +63,9 @@ std::optional<ParsedUrl> parsePlainUrl(std::string_view text) {
         const std::size_t digits = std::min(rest.find_first_of("/?#"), rest.size());
         int port = 0;
         const auto [end, failure] = std::from_chars(rest.data(), rest.data() + digits, port);
-        if (digits == 0 || digits > 5 || failure != std::errc() || end != rest.data() + digits ||
-            port > 65535) {
+        if (digits == 0 || digits > 5 ||
+            !std::all_of(rest.begin(), rest.begin() + digits, isDigit) || failure != std::errc() ||
+            end != rest.data() + digits || port > 65535) {
             return std::nullopt;
         }
         parsed.port = port;
