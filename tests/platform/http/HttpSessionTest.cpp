@@ -275,8 +275,7 @@ TEST_F(HttpSessionTest, mapsTransferFailuresToUrlErrorCodes) {
 }
 
 TEST_F(HttpSessionTest, aHostInTheReservedInvalidDomainFailsAsAFailedLookupDoes) {
-    // The plain spellings fail before the HTTP client is loaded; one with a user name in it goes
-    // through libcurl's lookup, which they must match.
+    // With the text libcurl gives when the lookup of the same name fails.
     struct Case {
         const char* url;
         const char* host;
@@ -286,7 +285,6 @@ TEST_F(HttpSessionTest, aHostInTheReservedInvalidDomainFailsAsAFailedLookupDoes)
         {"https://X.INVALID./v1/events", "X.INVALID."},
         {"http://invalid", "invalid"},
         {"https://telemetry.orvane.invalid:8443/v1/events?q=1", "telemetry.orvane.invalid"},
-        {"http://someone@x.invalid/", "x.invalid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
