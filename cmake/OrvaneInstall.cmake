@@ -13,8 +13,8 @@ install(TARGETS orvane-pack-check RUNTIME DESTINATION libexec/orvane COMPONENT o
 install(FILES "${ORVANE_SHERPA_DIR}/libsherpa-onnx-c-api.so" "${ORVANE_SHERPA_DIR}/libonnxruntime.so"
     DESTINATION lib/orvane COMPONENT orvane)
 
-# The audio codecs module, found through the program's RUNPATH like the runtime.
-install(TARGETS orvane-audio-codecs LIBRARY DESTINATION lib/orvane COMPONENT orvane)
+# The audio codecs and HTTP modules, found through the program's RUNPATH like the runtime.
+install(TARGETS orvane-audio-codecs orvane-http LIBRARY DESTINATION lib/orvane COMPONENT orvane)
 
 install(FILES "${resources}/orvane.desktop" DESTINATION share/applications COMPONENT orvane)
 install(FILES "${resources}/icons/orvane.svg"

@@ -1,29 +1,15 @@
 #include "platform/http/HttpSession.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <atomic>
-#include <limits>
-#include <map>
 #include <mutex>
 #include <string_view>
-#include <thread>
-#include <vector>
 
-#include "platform/base/CHandle.h"
-#include "platform/dispatch/CancellableCompletion.h"
-#include "platform/dispatch/SerialQueue.h"
-#include "platform/http/CurlErrors.h"
+#include "platform/http/HttpModule.h"
+#include "platform/http/PlainUrl.h"
 
 namespace orvane::http {
 
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isTokenCharacter(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -56,258 +42,49 @@ Status validate(const HttpRequest& request) {
     return success();
 }
 
+// The reserved domain needs no resolver to fail (and the default telemetry service is in it):
+// the request fails as a failed name lookup does, without loading the HTTP client.
+std::optional<Error> reservedHostFailure(const std::string& url) {
+    const std::optional<ParsedUrl> plain = detail::parsePlainUrl(url);
+    if (!plain || !detail::isReservedInvalidHost(plain->host)) {
+        return std::nullopt;
+    }
+    return urlerror::make(urlerror::kCannotFindHost,
+                          std::string(detail::kCannotFindHostText) +
+                              " (Could not resolve host: " + plain->host + ")");
+}
+
 }  // namespace
 
 struct HttpTask::State {
-    HttpRequest request;
     std::shared_ptr<dispatch::CancellableCompletion<HttpResponse>> completion;
-    std::weak_ptr<HttpSession::Engine> engine;
-
-    CHandle<CURL, curl_easy_cleanup> easy;
-    CHandle<curl_slist, curl_slist_free_all> headerList;
-    HttpResponse response;
-    bool responseTooLarge = false;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::weak_ptr<detail::HttpEngine> engine;
 };
 
-namespace {
-
-using StatePtr = std::shared_ptr<HttpTask::State>;
-
-// Posts the one completion of `state`; a cancel() that lands before it runs wins.
-void finish(const StatePtr& state, Result<HttpResponse> result) {
-    state->easy.reset();
-    state->headerList.reset();
-    state->completion->deliver(std::move(result));
-}
-
-size_t onBody(char* data, size_t size, size_t count, void* context) {
-    auto* state = static_cast<HttpTask::State*>(context);
-    const size_t bytes = size * count;
-    if (bytes > state->request.maxResponseBytes - state->response.body.size()) {
-        state->responseTooLarge = true;
-        return 0;  // aborts the transfer
-    }
-    state->response.body.append(data, bytes);
-    return bytes;
-}
-
-// Methods whose meaning anticipates a body: they announce even an empty one.
-bool expectsBody(std::string_view method) {
-    return method == "POST" || method == "PUT" || method == "PATCH";
-}
-
-std::string sizeText(std::size_t bytes) {
-    constexpr std::size_t kMiB = std::size_t{1} << 20;
-    if (bytes >= kMiB && bytes % kMiB == 0) {
-        return std::to_string(bytes / kMiB) + " MiB";
-    }
-    return std::to_string(bytes) + " bytes";
-}
-
-size_t onHeader(char* data, size_t size, size_t count, void* context) {
-    auto* state = static_cast<HttpTask::State*>(context);
-    std::string_view line(data, size * count);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.starts_with("HTTP/")) {
-        state->response.headers.clear();  // a new response begins (after an interim one)
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-            value.remove_prefix(1);
-        }
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
-            value.remove_suffix(1);
-        }
-        state->response.headers.emplace_back(std::string(line.substr(0, colon)),
-                                             std::string(value));
-    }
-    return size * count;
-}
-
-Status configure(HttpTask::State& state) {
-    if (Status valid = validate(state.request); !valid) {
-        return valid;
-    }
-    state.easy.reset(curl_easy_init());
-    if (!state.easy) {
-        return urlerror::make(urlerror::kUnknown, "The request could not be created.");
-    }
-    CURL* easy = state.easy.get();
-    const HttpRequest& request = state.request;
-
-    auto append = [&state](const std::string& line) {
-        // curl_slist_append returns the same list with the line added, or null and leaves it.
-        if (curl_slist* grown = curl_slist_append(state.headerList.get(), line.c_str())) {
-            state.headerList.release();
-            state.headerList.reset(grown);
-            return true;
-        }
-        return false;
-    };
-    bool hasExpect = false;
-    bool appended = true;
-    for (const auto& [name, value] : request.headers) {
-        hasExpect = hasExpect || sameHeaderName(name, "Expect");
-        // "Name:" with nothing after it would remove the field; "Name;" sends it empty.
-        appended = appended && append(value.empty() ? name + ";" : name + ": " + value);
-    }
-    if (!hasExpect) {
-        appended = appended && append("Expect:");  // no 100-continue round trip
-    }
-    if (!appended) {
-        return urlerror::make(urlerror::kUnknown, "The request could not be created.");
-    }
-
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state.errorBuffer);
-    if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK ||
-        request.url.find('\0') != std::string::npos) {
-        return urlerror::make(urlerror::kUnsupportedURL, "unsupported URL");
-    }
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-    // A declared length past the cap fails before the body is read.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::min<std::size_t>(
-                         request.maxResponseBytes, std::numeric_limits<curl_off_t>::max())));
-
-    if (request.method == "GET" && request.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (request.body.empty() && !expectsBody(request.method)) {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    } else {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        if (request.method != "POST") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        }
-    }
-    return success();
-}
-
-// Whether the transfer got as far as a connection to the server.
-bool reachedServer(CURL* easy) {
-    char* address = nullptr;
-    return curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address &&
-           *address != '\0';
-}
-
-Result<HttpResponse> outcome(HttpTask::State& state, CURLcode code) {
-    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && state.responseTooLarge)) {
-        return urlerror::make(urlerror::kDataLengthExceedsMaximum,
-                              "The server's reply is larger than the " +
-                                  sizeText(state.request.maxResponseBytes) + " allowed.");
-    }
-    // curl refuses a reply without an HTTP status line (HTTP/0.9) as an unsupported protocol,
-    // the same code as a URL it will not fetch; only the first has spoken to a server.
-    if (code == CURLE_UNSUPPORTED_PROTOCOL && reachedServer(state.easy.get())) {
-        return urlerror::make(urlerror::kBadServerResponse, "The server did not answer with HTTP.");
-    }
-    if (code != CURLE_OK) {
-        return errorFromCurl(code, state.errorBuffer);
-    }
-    long status = 0;
-    curl_easy_getinfo(state.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    state.response.statusCode = status;
-    return std::move(state.response);
-}
-
-}  // namespace
-
+// The session's hold on its transfer engine, which starts with the first request that needs it.
 struct HttpSession::Engine {
     std::mutex mutex;
-    std::vector<StatePtr> incoming;  // guarded by mutex
-    bool stopping = false;           // guarded by mutex
-    CHandle<CURLM, curl_multi_cleanup> multi;
-    std::map<CURL*, StatePtr> active;  // worker thread only
-    std::thread worker;
+    std::shared_ptr<detail::HttpEngine> running;  // guarded by mutex
 
-    Engine() {
-        initCurlOnce();
-        multi.reset(curl_multi_init());
+    // Null when the HTTP module cannot be loaded.
+    std::shared_ptr<detail::HttpEngine> get() {
+        std::lock_guard lock(mutex);
+        if (!running) {
+            if (const detail::HttpModule* module = detail::httpModule()) {
+                running = module->createEngine();
+            }
+        }
+        return running;
     }
-
-    // The one libcurl call that is safe from any thread while the worker polls.
-    void wake() { curl_multi_wakeup(multi.get()); }
 
     void stop() {
+        std::shared_ptr<detail::HttpEngine> engine;
         {
             std::lock_guard lock(mutex);
-            stopping = true;
+            engine = std::move(running);
         }
-        wake();
-        if (worker.get_id() == std::this_thread::get_id()) {
-            worker.detach();
-        } else if (worker.joinable()) {
-            worker.join();
-        }
-    }
-
-    void remove(std::map<CURL*, StatePtr>::iterator it, Result<HttpResponse> result) {
-        curl_multi_remove_handle(multi.get(), it->first);
-        StatePtr state = std::move(it->second);
-        active.erase(it);
-        finish(state, std::move(result));
-    }
-
-    void run() {
-        dispatch::setCurrentThreadName("com.orvane.http");
-        for (;;) {
-            std::vector<StatePtr> arrived;
-            bool stop = false;
-            {
-                std::lock_guard lock(mutex);
-                arrived.swap(incoming);
-                stop = stopping;
-            }
-            for (auto& state : arrived) {
-                if (stop || state->completion->isCancelled()) {
-                    finish(state, cancelledError());
-                } else if (curl_multi_add_handle(multi.get(), state->easy.get()) != CURLM_OK) {
-                    finish(state, urlerror::make(urlerror::kUnknown, "The request failed."));
-                } else {
-                    active.emplace(state->easy.get(), std::move(state));
-                }
-            }
-            for (auto it = active.begin(); it != active.end();) {
-                auto next = std::next(it);
-                if (stop || it->second->completion->isCancelled()) {
-                    remove(it, cancelledError());
-                }
-                it = next;
-            }
-            if (stop) {
-                return;
-            }
-            int running = 0;
-            curl_multi_perform(multi.get(), &running);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-                if (message->msg != CURLMSG_DONE) {
-                    continue;
-                }
-                const CURLcode code = message->data.result;
-                auto it = active.find(message->easy_handle);
-                if (it != active.end()) {
-                    Result<HttpResponse> result = outcome(*it->second, code);
-                    remove(it, std::move(result));
-                }
-            }
-            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        if (engine) {
+            engine->stop();
         }
     }
 };
@@ -333,9 +110,7 @@ std::shared_ptr<HttpSession> HttpSession::create() {
     return std::shared_ptr<HttpSession>(new HttpSession());
 }
 
-HttpSession::HttpSession() : engine_(std::make_shared<Engine>()) {
-    engine_->worker = std::thread([engine = engine_.get()] { engine->run(); });
-}
+HttpSession::HttpSession() : engine_(std::make_shared<Engine>()) {}
 
 HttpSession::~HttpSession() {
     engine_->stop();
@@ -345,25 +120,26 @@ std::shared_ptr<HttpTask> HttpSession::send(HttpRequest request,
                                             std::shared_ptr<dispatch::Queue> completionQueue,
                                             Completion completion) {
     auto state = std::make_shared<HttpTask::State>();
-    state->request = std::move(request);
     state->completion = dispatch::CancellableCompletion<HttpResponse>::create(
         std::move(completionQueue), std::move(completion), cancelledError());
-    state->engine = engine_;
     auto task = std::make_shared<HttpTask>(state);
 
-    if (Status configured = configure(*state); !configured) {
-        finish(state, configured.error());
+    if (Status valid = validate(request); !valid) {
+        state->completion->deliver(valid.error());
         return task;
     }
-    if (!engine_->multi) {
-        finish(state, urlerror::make(urlerror::kUnknown, "The HTTP client could not start."));
+    if (std::optional<Error> failure = reservedHostFailure(request.url)) {
+        state->completion->deliver(std::move(*failure));
         return task;
     }
-    {
-        std::lock_guard lock(engine_->mutex);
-        engine_->incoming.push_back(state);
+    std::shared_ptr<detail::HttpEngine> engine = engine_->get();
+    if (!engine) {
+        state->completion->deliver(detail::httpModuleMissing());
+        return task;
     }
-    engine_->wake();
+    state->engine = engine;
+    engine->start(std::make_shared<detail::Transfer>(
+        detail::Transfer{std::move(request), state->completion}));
     return task;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An asynchronous HTTP client over libcurl: one worker thread drives every transfer of a session.
+// An asynchronous HTTP client over libcurl, loaded with the first request that needs the network:
+// one worker thread drives every transfer of a session.
 // send() and HttpTask::cancel() may be called from any thread; completions run on the queue the
 // caller names.
 

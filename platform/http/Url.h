@@ -1,5 +1,6 @@
 #pragma once
-// URL parsing on libcurl's URL parser. Pure function, safe to call from any thread.
+// URL parsing as libcurl's URL parser does it (the plain form of nearly every configured URL is
+// read without loading libcurl, see PlainUrl.h). Pure function, safe to call from any thread.
 
 #include <optional>
 #include <string>

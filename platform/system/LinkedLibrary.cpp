@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 namespace orvane::system {
@@ -31,6 +32,19 @@ void* openLinkedLibrary(const std::string& name, std::string& error) {
         }
     }
     return nullptr;
+}
+
+void* openModuleEntry(const std::string& name, const char* entry, const char* what) {
+    std::string error;
+    void* module = openLinkedLibrary(name, error);
+    void* address = module ? ::dlsym(module, entry) : nullptr;
+    if (module && !address) {
+        error = name + ": " + entry + " is missing";
+    }
+    if (!address) {
+        std::fprintf(stderr, "orvane: %s are missing: %s\n", what, error.c_str());
+    }
+    return address;
 }
 
 }  // namespace orvane::system

@@ -12,4 +12,18 @@ namespace orvane::system {
 // no folder holds a library that loads; `error` then says why.
 void* openLinkedLibrary(const std::string& name, std::string& error);
 
+// A module of the program's own, opened with openLinkedLibrary once and never closed: the
+// address of its symbol `entry`. Null when either is missing; the reason then goes to standard
+// error, after `what` ("the audio codecs").
+void* openModuleEntry(const std::string& name, const char* entry, const char* what);
+
+// What the module's entry point `entry`, a function that takes nothing, returns: its table of
+// entry points. Null when the module cannot be loaded.
+template <typename Table>
+const Table* loadModuleTable(const std::string& name, const char* entry, const char* what) {
+    using Entry = const Table* (*)();
+    const auto function = reinterpret_cast<Entry>(openModuleEntry(name, entry, what));
+    return function ? function() : nullptr;
+}
+
 }  // namespace orvane::system

@@ -40,6 +40,7 @@ TEST(InstalledProgram, theLayoutNeedsNothingFromTheBuildTree) {
              "lib/orvane/libsherpa-onnx-c-api.so",
              "lib/orvane/libonnxruntime.so",
              "lib/orvane/orvane-audio-codecs.so",
+             "lib/orvane/orvane-http.so",
              "share/applications/orvane.desktop",
              "share/icons/hicolor/scalable/apps/orvane.svg",
              "share/icons/hicolor/48x48/apps/orvane.png",
@@ -61,13 +62,17 @@ TEST(InstalledProgram, theLayoutNeedsNothingFromTheBuildTree) {
         << program;
     EXPECT_NE(helper.find("Library runpath: [$ORIGIN/../../lib/orvane]"), std::string::npos)
         << helper;
+    for (const char* module : {"orvane-audio-codecs.so", "orvane-http.so"}) {
+        const std::string section = dynamicSection(prefix / "lib/orvane" / module);
+        EXPECT_EQ(section.find(ORVANE_BINARY_DIR), std::string::npos) << section;
+    }
     for (const std::string& section : {program, helper}) {
         EXPECT_EQ(section.find(ORVANE_BINARY_DIR), std::string::npos) << section;
         EXPECT_EQ(section.find(ORVANE_SOURCE_DIR), std::string::npos) << section;
-        // The model-pack runtime and FFmpeg's codecs map megabytes that only some runs use:
-        // they are loaded on first use.
+        // The model-pack runtime, FFmpeg's codecs and libcurl map megabytes that only some runs
+        // use: they are loaded on first use.
         for (const char* loadedLater :
-             {"libsherpa-onnx", "libonnxruntime", "libavcodec", "libavformat"}) {
+             {"libsherpa-onnx", "libonnxruntime", "libavcodec", "libavformat", "libcurl"}) {
             EXPECT_EQ(section.find(loadedLater), std::string::npos) << section;
         }
     }

@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/http/HttpSession.h"
+#include "platform/http/PlainUrl.h"
+#include "platform/http/Url.h"
 #include "tests/support/ManualMainQueue.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -109,6 +113,12 @@ int unusedLoopbackPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);  // nothing listens there now
     return ntohs(address.sin_port);
+}
+
+bool curlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text{std::istreambuf_iterator<char>(maps), {}};
+    return text.find("libcurl") != std::string::npos;
 }
 
 }  // namespace
@@ -262,6 +272,71 @@ TEST_F(HttpSessionTest, mapsTransferFailuresToUrlErrorCodes) {
         EXPECT_EQ(result.error().domain, urlerror::kDomain);
         EXPECT_EQ(result.error().code, c.code) << result.error().description;
     }
+}
+
+TEST_F(HttpSessionTest, aHostInTheReservedInvalidDomainFailsAsAFailedLookupDoes) {
+    // With the text libcurl gives when the lookup of the same name fails.
+    struct Case {
+        const char* url;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"http://x.invalid/", "x.invalid"},
+        {"https://X.INVALID./v1/events", "X.INVALID."},
+        {"http://invalid", "invalid"},
+        {"https://telemetry.orvane.invalid:8443/v1/events?q=1", "telemetry.orvane.invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        start(post(c.url));
+        EXPECT_FALSE(result_.has_value());  // never completes inside send()
+        Result<HttpResponse> result = wait();
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().domain, urlerror::kDomain);
+        EXPECT_EQ(result.error().code, urlerror::kCannotFindHost);
+        EXPECT_EQ(result.error().description,
+                  "A server with the specified hostname could not be found. (Could not resolve "
+                  "host: " +
+                      std::string(c.host) + ")");
+    }
+}
+
+TEST(HttpReservedHost, onlyTheInvalidDomainIsReserved) {
+    struct Case {
+        const char* host;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"x.invalid", true},   {"X.INVALID.", true},     {"invalid", true},   {"Invalid.", true},
+        {"a.b.invalid", true}, {"x.invalid.com", false}, {"xinvalid", false}, {"x.test", false},
+        {"localhost", false},  {"x.invalid..", false},   {"example", false},  {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detail::isReservedInvalidHost(c.host), c.reserved) << c.host;
+    }
+}
+
+TEST_F(HttpSessionTest, libcurlIsLoadedOnlyByARequestThatNeedsTheNetwork) {
+    // Guards against libcurl, with the TLS, Kerberos and LDAP libraries it brings, being mapped
+    // in every run, including those whose only requests go to the default telemetry service.
+    // A fresh process, since the HTTP client stays loaded once a test of this one loaded it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = curlMapped();
+            const bool endpointRead = parseUrl("http://127.0.0.1:11434/v1/chat/completions").ok();
+            start(post("https://telemetry.orvane.invalid/v1/events"));
+            const Result<HttpResponse> reserved = wait();
+            const bool failedAtOnce =
+                !reserved.ok() && reserved.error().code == urlerror::kCannotFindHost;
+            const bool afterReserved = curlMapped();
+            const Result<HttpResponse> real = exchange(post(server_.url("/v1/events")));
+            std::exit(!before && endpointRead && failedAtOnce && !afterReserved && real.ok() &&
+                              curlMapped()
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HttpSessionTest, failsWithTimedOutWhenTheServerNeverAnswers) {

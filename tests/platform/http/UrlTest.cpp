@@ -5,6 +5,7 @@
 using namespace orvane;
 using namespace orvane::http;
 
+// Plain URLs are read without libcurl, the others by libcurl's parser: both give the same parts.
 TEST(Url, keepsTheHostExactlyAsWritten) {
     struct Case {
         const char* text;
@@ -24,6 +25,9 @@ TEST(Url, keepsTheHostExactlyAsWritten) {
         {"http://localhost", "localhost", std::nullopt, "/"},
         {"http:/localhost/x", "", std::nullopt, "/x"},  // no "//": no authority as written
         {"ftp://files.example.com/a", "files.example.com", std::nullopt, "/a"},
+        {"http://h.example:8080?x=/a", "h.example", 8080, "/"},
+        {"http://h.example/a/./b/../c", "h.example", std::nullopt, "/a/c"},
+        {"http://h.example:0080/%61", "h.example", 80, "/%61"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,8 +1,10 @@
-#include "platform/http/CurlErrors.h"
+#include "platform/http/curl/CurlErrors.h"
 
 #include <string>
 
-namespace orvane::http {
+#include "platform/http/HttpModule.h"
+
+namespace orvane::http::detail {
 
 namespace {
 
@@ -21,8 +23,7 @@ Mapped map(CURLcode code) {
             return {urlerror::kCannotConnectToHost, "Could not connect to the server."};
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return {urlerror::kCannotFindHost,
-                    "A server with the specified hostname could not be found."};
+            return {urlerror::kCannotFindHost, kCannotFindHostText};
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             return {urlerror::kUnsupportedURL, "unsupported URL"};
@@ -72,4 +73,4 @@ Error errorFromCurl(CURLcode code, std::string_view detail) {
     return urlerror::make(mapped.code, std::move(text));
 }
 
-}  // namespace orvane::http
+}  // namespace orvane::http::detail
