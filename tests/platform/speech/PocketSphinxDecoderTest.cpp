@@ -35,10 +35,10 @@ std::vector<std::int16_t> wavSamples(const std::filesystem::path& path) {
 // decoder of its own (a decoder adapts to what it hears).
 std::string decodeWithWholeDictionary(const std::vector<std::int16_t>& samples) {
     const std::string model = PocketSphinxDecoder::kModelDirectory;
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(),
-                                   "-lm", (model + "/en-us.lm.bin").c_str(), "-dict",
-                                   (model + "/cmudict-en-us.dict").c_str(), "-logfn", "/dev/null",
-                                   nullptr);
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-lm",
+                    (model + "/en-us.lm.bin").c_str(), "-dict",
+                    (model + "/cmudict-en-us.dict").c_str(), "-logfn", "/dev/null", nullptr);
     ps_decoder_t* decoder = ps_init(config);
     cmd_ln_free_r(config);
     if (!decoder) {
@@ -57,9 +57,9 @@ std::string decodeWithWholeDictionary(const std::vector<std::int16_t>& samples) 
 
 TEST(LanguageModelDictionary, keepsEveryPronunciationOfTheWordsTheModelKnows) {
     EXPECT_EQ(detail::baseWord("read(2)"), "read");
-    EXPECT_EQ(detail::baseWord("(2)"), "(2)");        // nothing before the parenthesis
-    EXPECT_EQ(detail::baseWord("a(b)c"), "a(b)c");    // not at the end
-    EXPECT_EQ(detail::baseWord("x(1)(2)"), "x(1)");   // the last parenthesis only
+    EXPECT_EQ(detail::baseWord("(2)"), "(2)");       // nothing before the parenthesis
+    EXPECT_EQ(detail::baseWord("a(b)c"), "a(b)c");   // not at the end
+    EXPECT_EQ(detail::baseWord("x(1)(2)"), "x(1)");  // the last parenthesis only
     std::istringstream dictionary(
         "## a comment\n"
         "read R IY D\n"
