@@ -330,7 +330,11 @@ TEST_F(HttpSessionTest, libcurlIsLoadedOnlyByARequestThatNeedsTheNetwork) {
             const bool failedAtOnce =
                 !reserved.ok() && reserved.error().code == urlerror::kCannotFindHost;
             const bool afterReserved = curlMapped();
-            const Result<HttpResponse> real = exchange(post(server_.url("/v1/events")));
+            // A server of its own, whose threads end before the process does.
+            const Result<HttpResponse> real = [&] {
+                TestHttpServer server;
+                return exchange(post(server.url("/v1/events")));
+            }();
             std::exit(!before && endpointRead && failedAtOnce && !afterReserved && real.ok() &&
                               curlMapped()
                           ? 0
