@@ -1,12 +1,12 @@
 #include "platform/speech/LanguageModelDictionary.h"
 
+#include <algorithm>
+
 namespace orvane::speech::detail {
 namespace {
 
 // PocketSphinx splits a line at spaces, tabs and line ends.
-bool isSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+constexpr std::string_view kSeparators = " \t\n\r";
 
 }  // namespace
 
@@ -27,17 +27,11 @@ std::string dictionaryForLanguageModel(std::istream& dictionary,
         if (line.starts_with("##") || line.starts_with(";;")) {
             continue;
         }
-        std::size_t start = 0;
-        while (start < line.size() && isSeparator(line[start])) {
-            ++start;
-        }
-        std::size_t end = start;
-        while (end < line.size() && !isSeparator(line[end])) {
-            ++end;
-        }
-        if (end == start) {
+        const std::size_t start = line.find_first_not_of(kSeparators);
+        if (start == std::string::npos) {
             continue;
         }
+        const std::size_t end = std::min(line.find_first_of(kSeparators, start), line.size());
         base = baseWord(std::string_view(line).substr(start, end - start));
         if (known(base)) {
             kept.append(line).push_back('\n');
