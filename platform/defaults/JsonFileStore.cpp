@@ -236,22 +236,19 @@ std::optional<std::string> JsonFileStore::problem() const {
 }
 
 void JsonFileStore::setProblemListener(std::function<void()> listener) {
-    std::lock_guard lock(problemMutex_);
-    problemListener_ = std::move(listener);
+    problemListener_.set(std::move(listener));
 }
 
 void JsonFileStore::setProblem(std::optional<std::string> problem) {
-    std::function<void()> listener;
     {
         std::lock_guard lock(problemMutex_);
         if (problem_ == problem) {
             return;
         }
         problem_ = std::move(problem);
-        listener = problemListener_;
     }
-    if (listener) {
-        listener();
+    if (auto listener = problemListener_.get()) {
+        (*listener)();
     }
 }
 

@@ -379,18 +379,12 @@ KeyringSecretStore::KeyringSecretStore(std::unique_ptr<Connection> connection)
 KeyringSecretStore::~KeyringSecretStore() = default;
 
 void KeyringSecretStore::setWaitingListener(std::function<void(bool)> listener) {
-    std::lock_guard lock(listenerMutex_);
-    waitingListener_ = std::move(listener);
+    waitingListener_.set(std::move(listener));
 }
 
 void KeyringSecretStore::promptChanged(bool open) {
-    std::function<void(bool)> listener;
-    {
-        std::lock_guard lock(listenerMutex_);
-        listener = waitingListener_;
-    }
-    if (listener) {
-        listener(open);
+    if (auto listener = waitingListener_.get()) {
+        (*listener)(open);
     }
 }
 
