@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kBytesKey = "base64";
+// Far deeper than any preferences, far shallower than what the stack holds.
+constexpr int kMaxNesting = 64;
 
 Error formatError(std::string description) {
     return Error{kErrorDomain, 10, std::move(description)};
@@ -277,10 +280,18 @@ std::string JsonFileStore::encode(const Values& values, const Foreign& foreign) 
 
 Result<JsonFileStore::Contents> JsonFileStore::decode(std::string_view text) {
     json document;
+    int deepest = 0;
     try {
-        document = json::parse(text);
+        document = json::parse(text, [&deepest](int depth, json::parse_event_t, json&) {
+            deepest = std::max(deepest, depth);
+            return true;
+        });
     } catch (const json::exception& e) {
         return formatError(e.what());
+    }
+    // Parsing nests without limit, writing a value back recurses once per level.
+    if (deepest > kMaxNesting) {
+        return formatError("its values are nested more deeply than a preferences file holds");
     }
     if (!document.is_object()) {
         return formatError("the file does not hold a JSON object");
