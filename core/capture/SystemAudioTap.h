@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "core/capture/CallbackHolder.h"
 #include "core/capture/SilenceWatch.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/PcmBuffer.h"
+#include "platform/dispatch/CallbackHolder.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/dispatch/Timer.h"
 
@@ -44,7 +44,7 @@ class SystemAudioTap final : public std::enable_shared_from_this<SystemAudioTap>
     std::function<void(const audio::AudioFormat&)> onFormat;
     // Each mono buffer, on the capture thread; may be replaced while the tap runs. Exact
     // silence may come in batches of kSilenceBatchSeconds (plus at most one block).
-    CallbackHolder<void(const std::shared_ptr<audio::PcmBuffer>&)> onBuffer;
+    dispatch::CallbackHolder<void(const std::shared_ptr<audio::PcmBuffer>&)> onBuffer;
     // A rebuild after a change of default output kept failing for kRebuildGrace, or the sound
     // server went away.
     std::function<void(Status)> onLost;

@@ -26,9 +26,6 @@ namespace {
 // Samples are written from memory as they stand, so they must already be little-endian.
 static_assert(std::endian::native == std::endian::little);
 
-constexpr std::uint32_t kHeaderBytes = kPcm16WavHeaderBytes;
-constexpr std::uint64_t kMaxDataBytes = kPcm16WavMaxDataBytes;
-
 Error systemError(AudioErrorCode code, const std::string& what, int error) {
     return audioError(code, what + ": " + std::strerror(error));
 }
@@ -118,19 +115,16 @@ class WavFileWriter final : public AudioFile {
         if (pending_.empty()) {
             return success();
         }
-        const std::int64_t pendingFrames =
-            static_cast<std::int64_t>(pending_.size() / file_.channelCount);
-        const std::int64_t flushedFrames = frames_ - pendingFrames;
-        const bool written = files::writeAllAt(
-            fd_, pending_.data(), pending_.size() * 2,
-            static_cast<off_t>(kHeaderBytes +
-                               static_cast<std::uint64_t>(flushedFrames) * file_.channelCount * 2));
+        const std::size_t pendingBytes = pending_.size() * 2;
+        const auto at = static_cast<off_t>(kPcm16WavHeaderBytes + dataBytes() - pendingBytes);
+        const bool written = files::writeAllAt(fd_, pending_.data(), pendingBytes, at);
         const int error = errno;
+        const auto pendingFrames = static_cast<std::int64_t>(pending_.size() / file_.channelCount);
         pending_.clear();
         if (!written) {
-            frames_ = flushedFrames;
+            frames_ -= pendingFrames;
             // What did get in past that stays out, so the file is whole as its header says.
-            (void)::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + dataBytes()));
+            (void)::ftruncate(fd_, at);
             return systemError(AudioErrorCode::fileWriteFailed, "Could not write audio samples",
                                error);
         }
@@ -173,7 +167,7 @@ Result<std::unique_ptr<AudioFile>> openWavWriterLimited(const std::filesystem::p
 Result<std::unique_ptr<AudioFile>> openWavWriter(const std::filesystem::path& path,
                                                  const AudioFormat& processingFormat,
                                                  unsigned permissions) {
-    return openWavWriterLimited(path, processingFormat, permissions, kMaxDataBytes);
+    return openWavWriterLimited(path, processingFormat, permissions, kPcm16WavMaxDataBytes);
 }
 
 Result<std::unique_ptr<AudioFile>> openWavWriterForTesting(const std::filesystem::path& path,

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kBytesKey = "base64";
+// Far deeper than any preferences, far shallower than what the stack holds.
+constexpr int kMaxNesting = 64;
 
 Error formatError(std::string description) {
     return Error{kErrorDomain, 10, std::move(description)};
@@ -236,22 +239,19 @@ std::optional<std::string> JsonFileStore::problem() const {
 }
 
 void JsonFileStore::setProblemListener(std::function<void()> listener) {
-    std::lock_guard lock(problemMutex_);
-    problemListener_ = std::move(listener);
+    problemListener_.set(std::move(listener));
 }
 
 void JsonFileStore::setProblem(std::optional<std::string> problem) {
-    std::function<void()> listener;
     {
         std::lock_guard lock(problemMutex_);
         if (problem_ == problem) {
             return;
         }
         problem_ = std::move(problem);
-        listener = problemListener_;
     }
-    if (listener) {
-        listener();
+    if (auto listener = problemListener_.get()) {
+        (*listener)();
     }
 }
 
@@ -280,10 +280,18 @@ std::string JsonFileStore::encode(const Values& values, const Foreign& foreign) 
 
 Result<JsonFileStore::Contents> JsonFileStore::decode(std::string_view text) {
     json document;
+    int deepest = 0;
     try {
-        document = json::parse(text);
+        document = json::parse(text, [&deepest](int depth, json::parse_event_t, json&) {
+            deepest = std::max(deepest, depth);
+            return true;
+        });
     } catch (const json::exception& e) {
         return formatError(e.what());
+    }
+    // Parsing nests without limit, writing a value back recurses once per level.
+    if (deepest > kMaxNesting) {
+        return formatError("its values are nested more deeply than a preferences file holds");
     }
     if (!document.is_object()) {
         return formatError("the file does not hold a JSON object");

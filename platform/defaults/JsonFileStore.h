@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "platform/defaults/MemoryStore.h"
+#include "platform/dispatch/CallbackHolder.h"
 
 namespace orvane::defaults {
 
@@ -81,7 +82,7 @@ class JsonFileStore : public MemoryStore {
     std::optional<std::string> problem_;
     // The problem of the last failed write, which the next written change takes away.
     bool writeFailed_ = false;
-    std::function<void()> problemListener_;
+    dispatch::CallbackHolder<void()> problemListener_;
 };
 
 }  // namespace orvane::defaults

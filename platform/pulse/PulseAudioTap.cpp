@@ -49,6 +49,9 @@ struct PulseAudioTap::State {
     // meeting wakes the server and us far less often. The first sound switches back; it then
     // comes up to one large fragment late, and nothing is dropped.
     std::uint32_t quietFragmentFrames() const { return fragmentFrames() * 5; }
+    std::uint32_t currentFragmentFrames() const {
+        return quiet ? quietFragmentFrames() : fragmentFrames();
+    }
     std::size_t quietAfterFrames() const { return output.sampleRate; }
     // Room for a large fragment of a stream and one of the clock queued at the switch back.
     std::size_t mixerMaxFrames() const {
@@ -61,7 +64,7 @@ struct PulseAudioTap::State {
             return;
         }
         quiet = on;
-        const std::uint32_t frames = on ? quietFragmentFrames() : fragmentFrames();
+        const std::uint32_t frames = currentFragmentFrames();
         if (clock) {
             clock->setFragmentFrames(frames);
         }
@@ -124,18 +127,24 @@ struct PulseAudioTap::State {
         block(scratch.data(), static_cast<std::uint32_t>(frames));
     }
 
-    // A record stream on `monitor` that paces the mix once `generation` is the clock's.
-    Result<std::unique_ptr<PulseRecordStream>> openClock(const std::string& monitor,
-                                                         std::uint64_t generation) {
+    // Every stream of the tap records a monitor at the output's rate, in the current fragments,
+    // and stays where it was opened.
+    PulseRecordStream::Options recordOptions(const std::string& monitor) const {
         PulseRecordStream::Options options;
         options.name = kStreamName;
         options.device = monitor;
         options.rate = output.sampleRate;
         options.channels = kChannels;
-        options.fragmentFrames = quiet ? quietFragmentFrames() : fragmentFrames();
+        options.fragmentFrames = currentFragmentFrames();
         options.dontMove = true;
+        return options;
+    }
+
+    // A record stream on `monitor` that paces the mix once `generation` is the clock's.
+    Result<std::unique_ptr<PulseRecordStream>> openClock(const std::string& monitor,
+                                                         std::uint64_t generation) {
         return PulseRecordStream::open(
-            *context, options,
+            *context, recordOptions(monitor),
             [this, generation](const float* samples, std::size_t frames) {
                 if (generation == clockGeneration) {
                     onClockCycle(samples, frames);
@@ -160,19 +169,13 @@ struct PulseAudioTap::State {
             track(pa_context_get_sink_info_by_index(context->raw(), input.sink, &onSinkInfo, this));
             return;
         }
-        PulseRecordStream::Options options;
-        options.name = kStreamName;
-        options.device = monitor->second;
-        options.rate = output.sampleRate;
-        options.channels = kChannels;
-        options.monitorSinkInput = index;
-        options.fragmentFrames = fragmentFrames();
-        options.dontMove = true;
         input.stream.reset();
         input.ended = false;
         // A new stream is likely to bring sound: hear it at once.
         silentFrames = 0;
         setQuiet(false);
+        PulseRecordStream::Options options = recordOptions(monitor->second);
+        options.monitorSinkInput = index;
         // A stream recorded again after a move goes on after what it queued before.
         if (!mixer->contains(index)) {
             mixer->add(index);
@@ -418,7 +421,7 @@ Status PulseAudioTap::follow(const OutputDevice& output) {
     s.clock = std::move(clock);
     s.clockGeneration = generation;
     // The mix may have gone quiet or heard sound again while the new clock started.
-    s.clock->setFragmentFrames(s.quiet ? s.quietFragmentFrames() : s.fragmentFrames());
+    s.clock->setFragmentFrames(s.currentFragmentFrames());
     s.output.sinkName = output.sinkName;
     s.output.monitorSourceName = output.monitorSourceName;
     s.changeReported = false;

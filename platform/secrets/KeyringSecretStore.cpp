@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kAccountAttribute = "account";
 // How long a cancelled call may take to come back before it is left behind.
 constexpr unsigned kCancelGraceMs = 250;
-// How often a waiting call looks at its clock.
-constexpr unsigned kTickMs = 50;
 
 using ErrorPtr = CHandle<GError, g_error_free>;
 using AttributesPtr = CHandle<GHashTable, g_hash_table_unref>;
@@ -266,28 +264,32 @@ class BoundedCall {
     // time counts while a prompt is open, and each closed prompt starts the limit afresh.
     bool runUntilDone(std::chrono::milliseconds limit, bool waitForPrompts) {
         using Clock = std::chrono::steady_clock;
-        GSource* tick = g_timeout_source_new(kTickMs);
-        g_source_set_callback(
-            tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
-        g_source_attach(tick, context_);
         auto deadline = Clock::now() + limit;
         int promptsSeen = state_->promptsClosed;
         while (!pending_->completed) {
-            if (waitForPrompts) {
-                if (state_->prompting) {
-                    deadline = Clock::time_point::max();
-                } else if (state_->promptsClosed != promptsSeen) {
-                    promptsSeen = state_->promptsClosed;
-                    deadline = Clock::now() + limit;
-                }
+            // Prompts open and close in callbacks run by this loop, so each is seen here.
+            const bool prompting = waitForPrompts && state_->prompting;
+            if (waitForPrompts && state_->promptsClosed != promptsSeen) {
+                promptsSeen = state_->promptsClosed;
+                deadline = Clock::now() + limit;
             }
-            if (Clock::now() >= deadline) {
+            if (prompting) {
+                g_main_context_iteration(context_, TRUE);
+                continue;
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
                 break;
             }
+            // Wakes the loop at the deadline should nothing else.
+            GSource* timer = g_timeout_source_new(static_cast<guint>(left.count()));
+            g_source_set_callback(
+                timer, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_attach(timer, context_);
             g_main_context_iteration(context_, TRUE);
+            g_source_destroy(timer);
+            g_source_unref(timer);
         }
-        g_source_destroy(tick);
-        g_source_unref(tick);
         return pending_->completed;
     }
 
@@ -379,18 +381,12 @@ KeyringSecretStore::KeyringSecretStore(std::unique_ptr<Connection> connection)
 KeyringSecretStore::~KeyringSecretStore() = default;
 
 void KeyringSecretStore::setWaitingListener(std::function<void(bool)> listener) {
-    std::lock_guard lock(listenerMutex_);
-    waitingListener_ = std::move(listener);
+    waitingListener_.set(std::move(listener));
 }
 
 void KeyringSecretStore::promptChanged(bool open) {
-    std::function<void(bool)> listener;
-    {
-        std::lock_guard lock(listenerMutex_);
-        listener = waitingListener_;
-    }
-    if (listener) {
-        listener(open);
+    if (auto listener = waitingListener_.get()) {
+        (*listener)(open);
     }
 }
 

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/dispatch/CallbackHolder.h"
 #include "platform/secrets/SecretStore.h"
 
 namespace orvane::secrets {
@@ -41,8 +41,7 @@ class KeyringSecretStore final : public SecretStore {
 
   private:
     std::unique_ptr<Connection> connection_;
-    std::mutex listenerMutex_;
-    std::function<void(bool)> waitingListener_;
+    dispatch::CallbackHolder<void(bool)> waitingListener_;
 };
 
 }  // namespace orvane::secrets

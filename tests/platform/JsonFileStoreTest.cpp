@@ -132,6 +132,9 @@ TEST_F(JsonFileStoreTest, createsAMissingFolderPrivate) {
 TEST_F(JsonFileStoreTest, keepsAnUnreadableFileAsideAndStartsEmpty) {
     const std::string tooLarge =
         "{\"orvane.pref.a\": \"" + std::string(JsonFileStore::kMaxFileBytes, 'x') + "\"}";
+    const std::size_t levels = JsonFileStore::kMaxFileBytes / 2 - 16;
+    const std::string deep =
+        "{\"other.list\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
     const std::vector<std::pair<const char*, std::string>> broken = {
         {"truncated", "{\"orvane.pref.a\": tr"},
         {"empty", ""},
@@ -139,6 +142,9 @@ TEST_F(JsonFileStoreTest, keepsAnUnreadableFileAsideAndStartsEmpty) {
         {"invalid UTF-8", "{\"orvane.pref.a\": \"\xC3\"}"},
         // A huge file used to be read whole at every start and rewritten at every change.
         {"too large", tooLarge},
+        // A value kept for another program, nested this deep, used to crash every start when
+        // it was written back out.
+        {"nested too deeply", deep},
     };
     for (const auto& [name, contents] : broken) {
         SCOPED_TRACE(name);

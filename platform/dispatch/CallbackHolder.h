@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace orvane {
+namespace orvane::dispatch {
 
 template <typename Signature>
 class CallbackHolder {
@@ -25,4 +25,4 @@ class CallbackHolder {
     std::atomic<std::shared_ptr<const Function>> callback_;
 };
 
-}  // namespace orvane
+}  // namespace orvane::dispatch
