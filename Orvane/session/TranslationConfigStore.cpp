@@ -90,6 +90,17 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         });
     }
 
+    // Runs `body` with this state on the main queue after `delay`, unless the store is gone.
+    std::shared_ptr<dispatch::Timer> after(dispatch::Duration delay,
+                                           std::function<void(Main&)> body) {
+        return dispatch::Timer::oneShot(dispatch::mainQueue(), delay,
+                                        [weak = weak_from_this(), body = std::move(body)] {
+                                            if (auto main = weak.lock()) {
+                                                body(*main);
+                                            }
+                                        });
+    }
+
     void writeJson() {
         if (!saved) {
             return;
@@ -125,13 +136,12 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
             } else if (secrets::isUnreachable(found.error())) {
                 // The key is unknown, not absent: asked again later, left alone meanwhile.
                 outcome = KeyState::unanswered;
-                retryTimer = dispatch::Timer::oneShot(
-                    dispatch::mainQueue(), kRetryDelay, [weak = weak_from_this()] {
-                        if (auto main = weak.lock(); main && !main->keyEdited) {
-                            main->startLookup();
-                            main->announce();
-                        }
-                    });
+                retryTimer = after(kRetryDelay, [](Main& main) {
+                    if (!main.keyEdited) {
+                        main.startLookup();
+                        main.announce();
+                    }
+                });
             } else {
                 outcome = KeyState::notRead;
             }
@@ -207,12 +217,11 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
                 keyInFile = true;
                 writeJson();
             }
-            retryTimer = dispatch::Timer::oneShot(
-                dispatch::mainQueue(), kRetryDelay, [weak = weak_from_this(), number] {
-                    if (auto main = weak.lock(); main && main->latest == number) {
-                        main->retry();
-                    }
-                });
+            retryTimer = after(kRetryDelay, [number](Main& main) {
+                if (main.latest == number) {
+                    main.retry();
+                }
+            });
         } else {
             // A refusing keyring must not push the key into the file; one already there stays.
             outcome = keyInFile ? KeyState::settled : KeyState::refused;
@@ -313,13 +322,12 @@ void TranslationConfigStore::save(const TranslationConfig& config) {
         main.keyEdited = true;
         main.lookingUp = false;  // its answer is older than the person's key
         main.uncommitted = true;
-        main.pauseTimer = dispatch::Timer::oneShot(
-            dispatch::mainQueue(), kKeyPause, [weak = std::weak_ptr<Main>(main_)] {
-                if (auto alive = weak.lock(); alive && alive->uncommitted) {
-                    alive->want(alive->currentKey);
-                    alive->announce();
-                }
-            });
+        main.pauseTimer = main.after(kKeyPause, [](Main& alive) {
+            if (alive.uncommitted) {
+                alive.want(alive.currentKey);
+                alive.announce();
+            }
+        });
     } else if (main.keyInFile && !main.currentKey.empty() && !main.offeredFileKey &&
                !main.keyEdited) {
         // A key kept in the file while no keyring answered moves into one that does, once.
