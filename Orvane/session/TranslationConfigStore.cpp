@@ -115,6 +115,14 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
                                  defaults::Bytes(json.begin(), json.end()));
     }
 
+    // Whether the JSON holds the key; it is written again when that changes.
+    void keepKeyInFile(bool inFile) {
+        if (keyInFile != inFile) {
+            keyInFile = inFile;
+            writeJson();
+        }
+    }
+
     void startLookup() {
         lookingUp = true;
         std::weak_ptr<Main> weak = weak_from_this();
@@ -206,17 +214,11 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         }
         if (status.ok()) {
             outcome = KeyState::settled;
-            if (keyInFile) {
-                keyInFile = false;
-                writeJson();
-            }
+            keepKeyInFile(false);
         } else if (secrets::isUnreachable(status.error())) {
             // Not lost meanwhile: the file keeps it until the keyring takes it.
             outcome = KeyState::unanswered;
-            if (!keyInFile) {
-                keyInFile = true;
-                writeJson();
-            }
+            keepKeyInFile(true);
             retryTimer = after(kRetryDelay, [number](Main& main) {
                 if (main.latest == number) {
                     main.retry();
@@ -370,9 +372,8 @@ void TranslationConfigStore::finish(std::chrono::milliseconds limit) {
     const bool unanswered = shared.written != shared.wanted && !shared.waitingForPerson &&
                             !(shared.failed == shared.wanted && shared.failedByRefusal);
     lock.unlock();
-    if (unanswered && !main.keyInFile) {
-        main.keyInFile = true;
-        main.writeJson();
+    if (unanswered) {
+        main.keepKeyInFile(true);
     }
 }
 
