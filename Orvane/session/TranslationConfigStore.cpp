@@ -90,6 +90,17 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         });
     }
 
+    // Runs `body` with this state on the main queue after `delay`, unless the store is gone.
+    std::shared_ptr<dispatch::Timer> after(dispatch::Duration delay,
+                                           std::function<void(Main&)> body) {
+        return dispatch::Timer::oneShot(dispatch::mainQueue(), delay,
+                                        [weak = weak_from_this(), body = std::move(body)] {
+                                            if (auto main = weak.lock()) {
+                                                body(*main);
+                                            }
+                                        });
+    }
+
     void writeJson() {
         if (!saved) {
             return;
@@ -102,6 +113,14 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         // A store that cannot write keeps the value in memory and tells of it itself.
         (void)defaults->setBytes(prefs::kTranslationConfig,
                                  defaults::Bytes(json.begin(), json.end()));
+    }
+
+    // Whether the JSON holds the key; it is written again when that changes.
+    void keepKeyInFile(bool inFile) {
+        if (keyInFile != inFile) {
+            keyInFile = inFile;
+            writeJson();
+        }
     }
 
     void startLookup() {
@@ -125,13 +144,12 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
             } else if (secrets::isUnreachable(found.error())) {
                 // The key is unknown, not absent: asked again later, left alone meanwhile.
                 outcome = KeyState::unanswered;
-                retryTimer = dispatch::Timer::oneShot(
-                    dispatch::mainQueue(), kRetryDelay, [weak = weak_from_this()] {
-                        if (auto main = weak.lock(); main && !main->keyEdited) {
-                            main->startLookup();
-                            main->announce();
-                        }
-                    });
+                retryTimer = after(kRetryDelay, [](Main& main) {
+                    if (!main.keyEdited) {
+                        main.startLookup();
+                        main.announce();
+                    }
+                });
             } else {
                 outcome = KeyState::notRead;
             }
@@ -196,23 +214,16 @@ struct TranslationConfigStore::Main : std::enable_shared_from_this<Main> {
         }
         if (status.ok()) {
             outcome = KeyState::settled;
-            if (keyInFile) {
-                keyInFile = false;
-                writeJson();
-            }
+            keepKeyInFile(false);
         } else if (secrets::isUnreachable(status.error())) {
             // Not lost meanwhile: the file keeps it until the keyring takes it.
             outcome = KeyState::unanswered;
-            if (!keyInFile) {
-                keyInFile = true;
-                writeJson();
-            }
-            retryTimer = dispatch::Timer::oneShot(
-                dispatch::mainQueue(), kRetryDelay, [weak = weak_from_this(), number] {
-                    if (auto main = weak.lock(); main && main->latest == number) {
-                        main->retry();
-                    }
-                });
+            keepKeyInFile(true);
+            retryTimer = after(kRetryDelay, [number](Main& main) {
+                if (main.latest == number) {
+                    main.retry();
+                }
+            });
         } else {
             // A refusing keyring must not push the key into the file; one already there stays.
             outcome = keyInFile ? KeyState::settled : KeyState::refused;
@@ -313,13 +324,12 @@ void TranslationConfigStore::save(const TranslationConfig& config) {
         main.keyEdited = true;
         main.lookingUp = false;  // its answer is older than the person's key
         main.uncommitted = true;
-        main.pauseTimer = dispatch::Timer::oneShot(
-            dispatch::mainQueue(), kKeyPause, [weak = std::weak_ptr<Main>(main_)] {
-                if (auto alive = weak.lock(); alive && alive->uncommitted) {
-                    alive->want(alive->currentKey);
-                    alive->announce();
-                }
-            });
+        main.pauseTimer = main.after(kKeyPause, [](Main& alive) {
+            if (alive.uncommitted) {
+                alive.want(alive.currentKey);
+                alive.announce();
+            }
+        });
     } else if (main.keyInFile && !main.currentKey.empty() && !main.offeredFileKey &&
                !main.keyEdited) {
         // A key kept in the file while no keyring answered moves into one that does, once.
@@ -362,9 +372,8 @@ void TranslationConfigStore::finish(std::chrono::milliseconds limit) {
     const bool unanswered = shared.written != shared.wanted && !shared.waitingForPerson &&
                             !(shared.failed == shared.wanted && shared.failedByRefusal);
     lock.unlock();
-    if (unanswered && !main.keyInFile) {
-        main.keyInFile = true;
-        main.writeJson();
+    if (unanswered) {
+        main.keepKeyInFile(true);
     }
 }
 

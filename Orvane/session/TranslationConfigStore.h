@@ -88,9 +88,8 @@ class TranslationConfigStore {
     // Whether the key of the last save is held for this launch only, as the keyring refused it.
     bool keyNotSavedToKeyring() const { return keyState() == KeyState::refused; }
 
-    struct Shared;
-
   private:
+    struct Shared;
     struct Main;
     std::shared_ptr<Main> main_;
 };

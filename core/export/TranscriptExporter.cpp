@@ -195,17 +195,10 @@ Status writePart(const std::filesystem::path& file, std::string_view contents,
     if (fd < 0) {
         return failed(errno);
     }
-    while (!contents.empty()) {
-        const ssize_t put = ::write(fd, contents.data(), contents.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            const int code = errno;
-            ::close(fd);
-            return failed(code);
-        }
-        contents.remove_prefix(static_cast<std::size_t>(put));
+    if (!files::writeAllAt(fd, contents.data(), contents.size(), 0)) {
+        const int code = errno;
+        ::close(fd);
+        return failed(code);
     }
     if (::close(fd) != 0) {
         return failed(errno);

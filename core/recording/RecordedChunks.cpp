@@ -36,15 +36,14 @@ struct Descriptor {
     }
 };
 
-Error saveError(int code, const std::filesystem::path& destination) {
-    return Error{files::kPosixErrorDomain, code,
-                 "Could not save " + destination.string() + ": " + std::strerror(code)};
+// The join's own errors; mergeRecordedChunks() puts the destination in front.
+Error saveError(int code) {
+    return Error{files::kPosixErrorDomain, code, std::strerror(code)};
 }
 
-Error recordingUnreadable(int code, const std::filesystem::path& destination) {
+Error recordingUnreadable(int code) {
     return Error{files::kPosixErrorDomain, code,
-                 "Could not save " + destination.string() + ": the recording could not be read (" +
-                     std::strerror(code) + ")"};
+                 std::string("the recording could not be read (") + std::strerror(code) + ")"};
 }
 
 struct OpenChunk {
@@ -57,15 +56,14 @@ struct OpenChunk {
 // from another writer, or one cut short), and the caller decodes instead. A chunk that cannot be
 // opened sets `failure`.
 std::optional<std::vector<OpenChunk>> openOwnChunks(
-    const std::vector<std::filesystem::path>& chunks, const std::filesystem::path& destination,
-    std::optional<Error>& failure) {
+    const std::vector<std::filesystem::path>& chunks, std::optional<Error>& failure) {
     std::vector<OpenChunk> opened;
     opened.reserve(chunks.size());
     for (const auto& chunk : chunks) {
         Descriptor file(::open(chunk.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat info {};
         if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-            failure = recordingUnreadable(errno, destination);
+            failure = recordingUnreadable(errno);
             return std::nullopt;
         }
         if (info.st_size < static_cast<off_t>(audio::kPcm16WavHeaderBytes)) {
@@ -88,37 +86,34 @@ std::optional<std::vector<OpenChunk>> openOwnChunks(
 }
 
 // One header for the sum of the chunks' samples, then each chunk's sample bytes in order.
-Status joinByCopy(const std::vector<OpenChunk>& chunks, const std::filesystem::path& partial,
-                  const std::filesystem::path& destination) {
+Status joinByCopy(const std::vector<OpenChunk>& chunks, const std::filesystem::path& partial) {
     std::uint64_t total = 0;
     for (const auto& chunk : chunks) {
         total += chunk.dataBytes;
     }
     if (total > audio::kPcm16WavMaxDataBytes) {
         return audio::audioError(audio::AudioErrorCode::fileTooLarge,
-                                 "Could not save " + destination.string() +
-                                     ": the WAV file would pass its 4 GiB size limit.");
+                                 "the WAV file would pass its 4 GiB size limit.");
     }
     Descriptor out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (out.fd < 0) {
-        return saveError(errno, destination);
+        return saveError(errno);
     }
     const auto header = audio::pcm16WavHeader(kSampleRate, kChannels, total);
     if (!files::writeAllAt(out.fd, header.data(), header.size(), 0)) {
-        return saveError(errno, destination);
+        return saveError(errno);
     }
     off_t at = audio::kPcm16WavHeaderBytes;
     for (const auto& chunk : chunks) {
         if (auto failed = files::copyBytes(chunk.file.fd, audio::kPcm16WavHeaderBytes, out.fd, at,
                                            chunk.dataBytes)) {
-            return failed->reading ? recordingUnreadable(failed->error, destination)
-                                   : saveError(failed->error, destination);
+            return failed->reading ? recordingUnreadable(failed->error) : saveError(failed->error);
         }
         at += static_cast<off_t>(chunk.dataBytes);
     }
     const int fd = std::exchange(out.fd, -1);
     if (::close(fd) != 0) {
-        return saveError(errno, destination);
+        return saveError(errno);
     }
     return success();
 }
@@ -184,10 +179,10 @@ Status mergeRecordedChunks(const std::vector<std::filesystem::path>& chunks,
     const auto partial = files::temporarySiblingPath(destination);
     Status merged = success();
     std::optional<Error> unreadable;
-    if (auto own = openOwnChunks(chunks, destination, unreadable)) {
-        merged = joinByCopy(*own, partial, destination);
+    if (auto own = openOwnChunks(chunks, unreadable)) {
+        merged = joinByCopy(*own, partial);
     } else if (unreadable) {
-        return *unreadable;
+        merged = *unreadable;
     } else {
         merged = joinByDecoding(chunks, partial, blockFrames);
     }
