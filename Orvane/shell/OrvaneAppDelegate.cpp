@@ -60,12 +60,8 @@ OrvaneAppDelegate::OrvaneAppDelegate(SessionDependencies services, ShellEnvironm
 
 OrvaneAppDelegate::~OrvaneAppDelegate() {
     menuState_.reset();
-    // The windows observe the controller: they go first, and the slots stop pointing here.
-    for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
-        if (window) {
-            window->removeEventFilter(this);
-        }
-    }
+    // The windows observe the controller: they go first, and the slots stop pointing here. The
+    // bar's hiding as it goes must not reach this half-destroyed delegate's filter.
     settingsWindow_.reset();
     historyWindow_.reset();
     if (panel_) {
