@@ -323,8 +323,7 @@ bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 void OrvaneAppDelegate::panelCloseRequested() {
     if (hasTray_) {
-        panel_->hide();
-        rebuildMenu();
+        hidePanel();
     } else {
         environment_.terminate();
     }
