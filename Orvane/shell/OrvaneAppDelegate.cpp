@@ -276,12 +276,16 @@ void OrvaneAppDelegate::decreaseFontSizeAction() {
 
 // ---- Windows -------------------------------------------------------------------------------
 
+void OrvaneAppDelegate::prepareWindow(QWidget& window, const WindowSpec& spec) {
+    applyWindowSpec(window, spec);
+    keepClearOfFloatingBar(window);
+    installWindowShortcuts(window);
+}
+
 void OrvaneAppDelegate::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
-        applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
-        keepClearOfFloatingBar(*settingsWindow_);
-        installWindowShortcuts(*settingsWindow_);
+        prepareWindow(*settingsWindow_, kSettingsWindowSpec);
     }
     bringToFront(*settingsWindow_);
 }
@@ -289,9 +293,7 @@ void OrvaneAppDelegate::openSettings() {
 void OrvaneAppDelegate::openHistory(const std::string& source) {
     if (!historyWindow_) {
         historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
-        applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
-        keepClearOfFloatingBar(*historyWindow_);
-        installWindowShortcuts(*historyWindow_);
+        prepareWindow(*historyWindow_, kHistoryWindowSpec);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
     bringToFront(*historyWindow_);
