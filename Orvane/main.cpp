@@ -89,35 +89,32 @@ void chooseSessionBus() {
     }
 }
 
-// Whether this launch goes on as the one running copy; false when it is to exit with `status`.
-bool claimRunningCopy(const orvane::shell::TerminationSignals& termination,
-                      orvane::shell::RunningCopy::Claim& claim, int& status) {
+// Nothing when this launch goes on as the one running copy, else the status it exits with.
+std::optional<int> claimRunningCopy(const orvane::shell::TerminationSignals& termination,
+                                    orvane::shell::RunningCopy::Claim& claim) {
     using orvane::shell::RunningCopy;
     claim = RunningCopy::claim(orvane::shell::runningCopyFolder(), std::chrono::seconds(5),
                                [&termination] { return termination.received(); });
     if (termination.received()) {
-        status = 0;
-        return false;
+        return 0;
     }
     switch (claim.outcome) {
         case RunningCopy::Outcome::first:
-            return true;
+            return std::nullopt;
         case RunningCopy::Outcome::shownOther:
-            status = 0;
-            return false;
+            return 0;
         case RunningCopy::Outcome::noAnswer:
             std::fputs(
                 "Orvane is already running, but the running copy does not answer. Wait a "
                 "moment and open Orvane again, or end the running copy first.\n",
                 stderr);
-            status = 1;
-            return false;
+            return 1;
         case RunningCopy::Outcome::unavailable:
             std::fprintf(stderr, "orvane: %s; later launches will start copies of their own\n",
                          claim.problem.c_str());
-            return true;
+            return std::nullopt;
     }
-    return true;
+    return std::nullopt;
 }
 
 // Not modal: the bar works meanwhile, only without its place and its stay-on-top.
@@ -139,8 +136,8 @@ int runApplication(int argc, char** argv) {
     }
     // Held until the process ends: a launch during the quit path waits for it, then runs.
     orvane::shell::RunningCopy::Claim copy;
-    if (int status = 0; !claimRunningCopy(termination, copy, status)) {
-        return status;
+    if (const auto status = claimRunningCopy(termination, copy)) {
+        return *status;
     }
     chooseSessionBus();
     if (termination.received()) {

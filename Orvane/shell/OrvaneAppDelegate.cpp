@@ -60,12 +60,8 @@ OrvaneAppDelegate::OrvaneAppDelegate(SessionDependencies services, ShellEnvironm
 
 OrvaneAppDelegate::~OrvaneAppDelegate() {
     menuState_.reset();
-    // The windows observe the controller: they go first, and the slots stop pointing here.
-    for (QWidget* window : {settingsWindow_.get(), historyWindow_.get()}) {
-        if (window) {
-            window->removeEventFilter(this);
-        }
-    }
+    // The windows observe the controller: they go first, and the slots stop pointing here. The
+    // bar's hiding as it goes must not reach this half-destroyed delegate's filter.
     settingsWindow_.reset();
     historyWindow_.reset();
     if (panel_) {
@@ -280,12 +276,16 @@ void OrvaneAppDelegate::decreaseFontSizeAction() {
 
 // ---- Windows -------------------------------------------------------------------------------
 
+void OrvaneAppDelegate::prepareWindow(QWidget& window, const WindowSpec& spec) {
+    applyWindowSpec(window, spec);
+    keepClearOfFloatingBar(window);
+    installWindowShortcuts(window);
+}
+
 void OrvaneAppDelegate::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = environment_.windows.makeSettingsWindow(controller_);
-        applyWindowSpec(*settingsWindow_, kSettingsWindowSpec);
-        keepClearOfFloatingBar(*settingsWindow_);
-        installWindowShortcuts(*settingsWindow_);
+        prepareWindow(*settingsWindow_, kSettingsWindowSpec);
     }
     bringToFront(*settingsWindow_);
 }
@@ -293,9 +293,7 @@ void OrvaneAppDelegate::openSettings() {
 void OrvaneAppDelegate::openHistory(const std::string& source) {
     if (!historyWindow_) {
         historyWindow_ = environment_.windows.makeHistoryWindow(controller_);
-        applyWindowSpec(*historyWindow_, kHistoryWindowSpec);
-        keepClearOfFloatingBar(*historyWindow_);
-        installWindowShortcuts(*historyWindow_);
+        prepareWindow(*historyWindow_, kHistoryWindowSpec);
     }
     trackHistoryOpen(*telemetry_, source, controller_->segments().size());
     bringToFront(*historyWindow_);
@@ -327,8 +325,7 @@ bool OrvaneAppDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 void OrvaneAppDelegate::panelCloseRequested() {
     if (hasTray_) {
-        panel_->hide();
-        rebuildMenu();
+        hidePanel();
     } else {
         environment_.terminate();
     }

@@ -30,6 +30,7 @@ class ControllerBridge;
 namespace orvane::shell {
 
 class StatusTray;
+struct WindowSpec;
 
 // The desktop services the shell works with; tests put fakes in.
 struct ShellEnvironment {
@@ -99,6 +100,9 @@ class OrvaneAppDelegate final : public QObject {
     void subscribeToMenuState();
     // The window shortcuts: the status menu's keys, quit and the subtitle size.
     void installWindowShortcuts(QWidget& window);
+    // A settings or history window once made: framed by `spec`, opened clear of the bar, with
+    // the window shortcuts.
+    void prepareWindow(QWidget& window, const WindowSpec& spec);
     void quitFromShortcut();
     // The window manager closed the bar (Alt+F4, a task bar): with a tray it hides, else the
     // application quits, as nothing else could bring it back.

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QVariant>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "Orvane/shell/X11Connection.h"
@@ -18,13 +17,6 @@ namespace {
 constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
 // Set on a window that minimize() minimised, until it is brought back.
 constexpr const char* kMinimizedByUs = "orvaneMinimized";
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    const XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t window,
                                       xcb_atom_t property) {
@@ -45,8 +37,8 @@ void moveToCurrentDesktop(QWidget& window) {
     }
     const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t desktopAtom = atom(connection, "_NET_WM_DESKTOP");
-    const auto current = cardinal(connection, root, atom(connection, "_NET_CURRENT_DESKTOP"));
+    const xcb_atom_t desktopAtom = x11Atom(connection, "_NET_WM_DESKTOP");
+    const auto current = cardinal(connection, root, x11Atom(connection, "_NET_CURRENT_DESKTOP"));
     const auto on = cardinal(connection, id, desktopAtom);
     if (!current || !on || *on == kEveryDesktop || *on == *current) {
         return;

@@ -16,4 +16,8 @@ xcb_connection_t* x11Connection();
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
+// The atom named `name` (made if the server has none yet); XCB_ATOM_NONE when the server does not
+// reply.
+xcb_atom_t x11Atom(xcb_connection_t* connection, const char* name);
+
 }  // namespace orvane::shell

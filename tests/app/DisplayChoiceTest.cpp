@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include "Orvane/shell/DisplayChoice.h"
+#include "tests/app/OrvaneProcess.h"
 #include "tests/support/ShellCommand.h"
 #include "tests/support/SilentBus.h"
 
 using orvane::shell::chooseDisplay;
 using orvane::shell::DisplayChoice;
 using orvane::shell::DisplayEnvironment;
+using orvane::testing::orvaneExecutable;
 using orvane::testing::runShell;
 using orvane::testing::shellQuoted;
 
@@ -46,12 +48,11 @@ TEST(DisplayChoice, prefersX11ThroughXWaylandAndHonoursAChosenPlatform) {
 // Without a display Qt aborts (SIGABRT) with its own message; the program says what it needs,
 // also when the variables name displays that are not there.
 TEST(DisplayChoice, theProgramWithoutADisplayExplainsAndExitsWithStatusOne) {
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
     for (const std::string environment : {
              "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
              "env -u QT_QPA_PLATFORM DISPLAY=:87 WAYLAND_DISPLAY=orvane-no-such-compositor ",
          }) {
-        auto run = runShell(environment + shellQuoted(orvane) + " 2>&1");
+        auto run = runShell(environment + orvaneExecutable() + " 2>&1");
         EXPECT_EQ(run.exitStatus, 1) << environment << run.output;
         EXPECT_EQ(run.output, orvane::shell::kNoDisplayMessage) << environment;
     }
@@ -70,9 +71,8 @@ TEST(DisplayChoice, displaysThatNeverAnswerCountAsNone) {
     orvane::testing::SilentBus x11("/tmp/.X11-unix/X" + std::to_string(number));
     orvane::testing::SilentBus wayland;
     ASSERT_TRUE(x11.listening() && wayland.listening());
-    const auto orvane = std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
     auto run = runShell("env -u QT_QPA_PLATFORM DISPLAY=:" + std::to_string(number) +
                         " WAYLAND_DISPLAY=" + shellQuoted(wayland.path()) + " timeout 20 " +
-                        shellQuoted(orvane) + " 2>&1; echo status=$?");
+                        orvaneExecutable() + " 2>&1; echo status=$?");
     EXPECT_EQ(run.output, std::string(orvane::shell::kNoDisplayMessage) + "status=1\n");
 }

@@ -9,8 +9,12 @@
 
 namespace orvane::testing {
 
+inline std::filesystem::path orvanePath() {
+    return std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane";
+}
+// orvanePath(), shell-quoted.
 inline std::string orvaneExecutable() {
-    return shellQuoted(std::filesystem::path(ORVANE_BINARY_DIR) / "Orvane/orvane");
+    return shellQuoted(orvanePath());
 }
 
 // The settings, temporary and runtime files of a run in `dir` (shell-quoted), then

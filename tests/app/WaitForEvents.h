@@ -3,24 +3,22 @@
 // wait on another process (an X server, a window manager, a tray host). Test threads only.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <chrono>
 #include <functional>
+
+#include "tests/support/BecomesTrue.h"
 
 namespace orvane::testing {
 
-// Returns `done()` once it holds, or once `ms` have passed.
+// Returns `done()` once it holds, or once `ms` have passed; the events are handled before each
+// look.
 inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        if (done()) {
-            return true;
-        }
-        QThread::msleep(10);  // the other process's turn
-    }
-    return done();
+    return becomesTrue(
+        [&] {
+            QCoreApplication::processEvents();
+            return done();
+        },
+        std::chrono::milliseconds(ms));
 }
 
 }  // namespace orvane::testing

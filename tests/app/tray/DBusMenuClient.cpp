@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "tests/app/WaitForEvents.h"
+
 namespace orvane::testing {
 
 namespace {
@@ -120,12 +122,8 @@ DBusMenuClient::~DBusMenuClient() {
 
 std::optional<QDBusMessage> DBusMenuClient::call(const QDBusMessage& message) {
     QDBusPendingCall pending = bus_.asyncCall(message, kCallTimeoutMs);
-    QElapsedTimer clock;
-    clock.start();
-    while (!pending.isFinished() && clock.elapsed() < kCallTimeoutMs + 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    if (!pending.isFinished() || pending.isError()) {
+    if (!waitFor([&] { return pending.isFinished(); }, kCallTimeoutMs + 1000) ||
+        pending.isError()) {
         return std::nullopt;
     }
     return pending.reply();

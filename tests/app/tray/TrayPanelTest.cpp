@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -17,6 +16,7 @@
 #include "Orvane/session/SessionController.h"
 #include "Orvane/shell/StatusMenuModel.h"
 #include "Orvane/shell/StatusTray.h"
+#include "tests/app/OrvaneProcess.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/app/ShownText.h"
 #include "tests/app/WaitForEvents.h"
@@ -235,7 +235,7 @@ TEST(TrayPanelSniProgram, quitFromThePanelEndsTheProgramAfterTheMenuChanged) {
     environment.insert("XDG_CONFIG_HOME", dir + "/config");
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QString(ORVANE_BINARY_DIR) + "/Orvane/orvane", {});
+    program.start(QString::fromStdString(orvanePath().string()), {});
     ASSERT_TRUE(program.waitForStarted(5000));
     auto audioFolders = [&] {
         return QDir(dir).entryList({"orvane-audio*"}, QDir::Dirs | QDir::NoDotAndDotDot).size();

@@ -6,14 +6,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +26,7 @@
 #include "Orvane/shell/QtSaveDialog.h"
 #include "Orvane/shell/ShellWindows.h"
 #include "Orvane/shell/StatusTray.h"
+#include "Orvane/shell/X11Connection.h"
 #include "tests/app/OrvaneProcess.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/app/WaitForEvents.h"
@@ -39,8 +37,7 @@
 namespace orvane::testing {
 namespace {
 
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+using shell::XcbReply;
 
 class WmWindows : public ShellFixture {
   protected:
@@ -56,7 +53,7 @@ class WmWindows : public ShellFixture {
             GTEST_SKIP() << "needs an X server with a window manager (app_tests_wm)";
         }
         ASSERT_TRUE(windowManager_ && windowManager_->running());
-        connection_ = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        connection_ = shell::x11Connection();
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     }
 
@@ -67,12 +64,7 @@ class WmWindows : public ShellFixture {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->panel()));
     }
 
-    xcb_atom_t atom(const char* name) const {
-        const auto cookie = xcb_intern_atom(connection_, 0, std::strlen(name), name);
-        const XcbReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
-        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) const { return shell::x11Atom(connection_, name); }
 
     std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* name,
                                           xcb_atom_t type = XCB_ATOM_CARDINAL) const {

@@ -15,6 +15,7 @@
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/shell/PanelControls.h"
 #include "Orvane/shell/ShellWindows.h"
+#include "Orvane/shell/X11Connection.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/app/WaitForEvents.h"
 
@@ -27,14 +28,14 @@ class X11Panel : public ShellFixture {
         if (QGuiApplication::platformName() != "xcb") {
             GTEST_SKIP() << "needs an X server (app_tests_x11)";
         }
-        connection_ = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        connection_ = shell::x11Connection();
     }
 
     // The part of `window` that takes pointer input, as the X server keeps it.
     QRegion inputRegion(const QWindow& window) const {
         const auto cookie = xcb_shape_get_rectangles(
             connection_, static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_INPUT);
-        const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+        const shell::XcbReply<xcb_shape_get_rectangles_reply_t> reply(
             xcb_shape_get_rectangles_reply(connection_, cookie, nullptr), &std::free);
         QRegion region;
         if (!reply) {
@@ -52,7 +53,7 @@ class X11Panel : public ShellFixture {
         const bool reached = waitFor([&] {
             const auto cookie =
                 xcb_get_geometry(connection_, static_cast<xcb_window_t>(window.winId()));
-            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            const shell::XcbReply<xcb_get_geometry_reply_t> geometry(
                 xcb_get_geometry_reply(connection_, cookie, nullptr), &std::free);
             return geometry && geometry->width == size.width() && geometry->height == size.height();
         });

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/app/OrvaneProcess.h"
 #include "tests/core/speech/SherpaFixturePack.h"
 #include "tests/support/BecomesTrue.h"
 #include "tests/support/PulseFixtures.h"
@@ -47,7 +48,7 @@ class RealProgram {
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        std::string program = std::string(ORVANE_BINARY_DIR) + "/Orvane/orvane";
+        std::string program = orvanePath().string();
         char* argv[] = {program.data(), nullptr};
         if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
             pid_ = -1;
@@ -88,8 +89,11 @@ TEST(X11Program, sigtermWhileAStartLoadsTheModelPackEndsTheProgramWithinSeconds)
     TemporaryFolder folder("orvane-quit-while-loading");
     const SherpaPackAModels pack = copySlowLoadingPack(folder / "pack");
     const std::string dir = folder.path().string();
+    // A runtime folder of its own: a copy of the program running elsewhere for this user would
+    // take the launch over, and this one would exit without a bar.
     RealProgram program({"ORVANE_PACK_A_DIR=" + pack.rootDirectory.string(), "TMPDIR=" + dir,
-                         "XDG_CONFIG_HOME=" + dir + "/config", "QT_QPA_PLATFORM=xcb"});
+                         "XDG_CONFIG_HOME=" + dir + "/config", "XDG_RUNTIME_DIR=" + dir,
+                         "QT_QPA_PLATFORM=xcb"});
     ASSERT_GT(program.pid(), 0);
 
     X11Driver input;

@@ -6,10 +6,8 @@
 #include <xcb/xtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
-#include <QThread>
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +15,7 @@
 
 #include "Orvane/bar/FloatingSubtitlePanel.h"
 #include "Orvane/shell/PanelControls.h"
+#include "Orvane/shell/X11Connection.h"
 #include "tests/app/WaitForEvents.h"
 #include "tests/session/support/ControllerFixture.h"
 #include "tests/support/Openbox.h"
@@ -24,8 +23,7 @@
 namespace orvane::testing {
 namespace {
 
-template <typename Reply>
-using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+using shell::XcbReply;
 
 class X11WindowManager : public ControllerFixture {
   protected:
@@ -33,7 +31,7 @@ class X11WindowManager : public ControllerFixture {
         if (QGuiApplication::platformName() != "xcb") {
             GTEST_SKIP() << "needs an X server (app_tests_x11)";
         }
-        connection_ = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        connection_ = shell::x11Connection();
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         windowManager_ = std::make_unique<Openbox>();
         ASSERT_TRUE(windowManager_->running()) << "openbox never took over";
