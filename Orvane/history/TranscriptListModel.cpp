@@ -55,7 +55,6 @@ void TranscriptListModel::learn(const std::vector<TranscriptSegment>& segments) 
 }
 
 void TranscriptListModel::learnTexts(const std::vector<TranscriptSegment>& segments) {
-    searchable_.reserve(segments.size());
     for (std::size_t index = searchable_.size(); index < segments.size(); ++index) {
         searchable_.push_back({searchableText(segments[index].original()),
                                searchableText(segments[index].translated())});
@@ -64,7 +63,8 @@ void TranscriptListModel::learnTexts(const std::vector<TranscriptSegment>& segme
 
 bool TranscriptListModel::matches(std::size_t segment) const {
     // Without a search every line passes, and no lower-cased texts are kept.
-    return query_.empty() || matchesQuery(searchable_[segment].original, searchable_[segment].translated, query_);
+    return query_.empty() ||
+           matchesQuery(searchable_[segment].original, searchable_[segment].translated, query_);
 }
 
 void TranscriptListModel::sync() {
