@@ -191,22 +191,16 @@ void CardListView::measureInView() {
         const int top = verticalOffset();
         const int bottom = top + viewport()->height();
         int firstChanged = -1;
-        bool measured = false;
         for (int row = firstRowBelow(top);
              static_cast<std::size_t>(row) < tops_.size() && tops_[row] < bottom; ++row) {
-            if (exact_[static_cast<std::size_t>(row)] == 0) {
-                measured = true;
-                if (makeExact(row) && firstChanged < 0) {
-                    firstChanged = row;
-                }
+            if (exact_[static_cast<std::size_t>(row)] == 0 && makeExact(row) && firstChanged < 0) {
+                firstChanged = row;
             }
         }
-        if (firstChanged >= 0) {
-            heightsChanged(firstChanged, before, true);
+        if (firstChanged < 0) {
+            return;  // no height in view changed: no more rows came into view
         }
-        if (!measured || firstChanged < 0) {
-            return;
-        }
+        heightsChanged(firstChanged, before, true);
     }
 }
 

@@ -25,6 +25,12 @@ class CardListView : public QAbstractItemView {
     static constexpr int kMargin = 16;
     static constexpr int kSpacing = 10;
 
+    // A row's height, and whether it is the measured one (else an estimate).
+    struct RowHeight {
+        int height = 0;
+        bool exact = false;
+    };
+
     explicit CardListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
@@ -49,10 +55,6 @@ class CardListView : public QAbstractItemView {
     void measureRowsEndingAt(int row);
 
   protected:
-    struct RowHeight {
-        int height = 0;
-        bool exact = false;
-    };
     // A row's height when it is not in view: the exact one when it is known without measuring,
     // else an estimate. By default the row is measured.
     virtual RowHeight quickRowHeight(const QModelIndex& index, int width) const;

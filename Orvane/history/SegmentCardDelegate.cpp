@@ -43,7 +43,7 @@ QSize SegmentCardDelegate::sizeHint(const QStyleOptionViewItem& option,
     return QSize(width, height);
 }
 
-SegmentCardDelegate::QuickHeight SegmentCardDelegate::quickHeight(int row, int width) const {
+CardListView::RowHeight SegmentCardDelegate::quickHeight(int row, int width) const {
     const int segment = model_.segmentIndex(row);
     if (segment >= 0 && width == measuredWidth_ &&
         static_cast<std::size_t>(segment) < heights_.size() &&

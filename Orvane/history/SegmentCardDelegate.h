@@ -6,6 +6,8 @@
 #include <QAbstractItemDelegate>
 #include <vector>
 
+#include "Orvane/history/CardListView.h"
+
 namespace orvane::history {
 
 class TranscriptListModel;
@@ -23,11 +25,7 @@ class SegmentCardDelegate final : public QAbstractItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The height kept for the row at `width`, if it was measured there; else an estimate.
-    struct QuickHeight {
-        int height;
-        bool exact;
-    };
-    QuickHeight quickHeight(int row, int width) const;
+    CardListView::RowHeight quickHeight(int row, int width) const;
 
     // The kept heights belong to lines that are gone.
     void forgetHeights();

@@ -107,8 +107,7 @@ void TranscriptList::placeEmptyState() {
 }
 
 CardListView::RowHeight TranscriptList::quickRowHeight(const QModelIndex& index, int width) const {
-    const SegmentCardDelegate::QuickHeight quick = delegate_->quickHeight(index.row(), width);
-    return {quick.height, quick.exact};
+    return delegate_->quickHeight(index.row(), width);
 }
 
 // Cards above the view got their measured heights while a follow scrolls: the follow's path

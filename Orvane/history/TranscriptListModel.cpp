@@ -55,7 +55,6 @@ void TranscriptListModel::learn(const std::vector<TranscriptSegment>& segments) 
 }
 
 void TranscriptListModel::learnTexts(const std::vector<TranscriptSegment>& segments) {
-    searchable_.reserve(segments.size());
     for (std::size_t index = searchable_.size(); index < segments.size(); ++index) {
         searchable_.push_back({searchableText(segments[index].original()),
                                searchableText(segments[index].translated())});
@@ -63,7 +62,9 @@ void TranscriptListModel::learnTexts(const std::vector<TranscriptSegment>& segme
 }
 
 bool TranscriptListModel::matches(std::size_t segment) const {
-    return matchesQuery(searchable_[segment].original, searchable_[segment].translated, query_);
+    // Without a search every line passes, and no lower-cased texts are kept.
+    return query_.empty() ||
+           matchesQuery(searchable_[segment].original, searchable_[segment].translated, query_);
 }
 
 void TranscriptListModel::sync() {
@@ -79,7 +80,7 @@ void TranscriptListModel::sync() {
     learn(segments);
     std::vector<int> added;
     for (std::size_t index = firstNew; index < segments.size(); ++index) {
-        if (query_.empty() || matches(index)) {
+        if (matches(index)) {
             added.push_back(static_cast<int>(index));
         }
     }
@@ -105,7 +106,7 @@ void TranscriptListModel::rebuild(bool linesChanged) {
     learn(segments);
     rows_.clear();
     for (std::size_t index = 0; index < segments.size(); ++index) {
-        if (query_.empty() || matches(index)) {
+        if (matches(index)) {
             rows_.push_back(static_cast<int>(index));
         }
     }

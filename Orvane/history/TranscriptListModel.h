@@ -66,6 +66,7 @@ class TranscriptListModel final : public QAbstractListModel {
     // search is typed (a first open of a long session lower-cases nothing).
     void learn(const std::vector<TranscriptSegment>& segments);
     void learnTexts(const std::vector<TranscriptSegment>& segments);
+    // Whether the line passes the search (every line does while none is typed).
     bool matches(std::size_t segment) const;
     void rebuild(bool linesChanged);
 
