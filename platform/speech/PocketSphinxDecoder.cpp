@@ -13,7 +13,6 @@
 #include <type_traits>
 
 #include "platform/base/CHandle.h"
-#include "platform/base/FileDescriptor.h"
 #include "platform/files/ExportFiles.h"
 #include "platform/speech/LanguageModelDictionary.h"
 #include "platform/speech/SpeechRecognizer.h"
@@ -68,15 +67,23 @@ namespace {
 class MemoryFile {
   public:
     MemoryFile(const char* name, std::string_view text) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
-        if (fd_.ok() && !files::writeAllAt(fd_.get(), text.data(), text.size(), 0)) {
-            fd_.close();
+        if (fd_ >= 0 && !files::writeAllAt(fd_, text.data(), text.size(), 0)) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
-    bool ok() const { return fd_.ok(); }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
   private:
-    FileDescriptor fd_;
+    int fd_;
 };
 
 using Decoder = CHandle<ps_decoder_t, ps_free>;
