@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/ExportFiles.h"
+
 namespace orvane::files {
 
 namespace {
@@ -66,20 +68,6 @@ class TemporaryFile {
     std::string path_;
 };
 
-bool writeAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 Status ensurePrivateDirectory(const std::filesystem::path& folder) {
@@ -122,7 +110,8 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
         return lastPosixError("Could not create a temporary file beside", file);
     }
     TemporaryFile temporary(name.data());
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), contents) || ::fsync(fd.get()) != 0 ||
+    if (::fchmod(fd.get(), mode) != 0 ||
+        !writeAllAt(fd.get(), contents.data(), contents.size(), 0) || ::fsync(fd.get()) != 0 ||
         fd.close() != 0) {
         return lastPosixError("Could not write", file);
     }

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/base/CHandle.h"
+#include "platform/files/ExportFiles.h"
 #include "platform/speech/LanguageModelDictionary.h"
 #include "platform/speech/SpeechRecognizer.h"
 
@@ -66,14 +67,9 @@ namespace {
 class MemoryFile {
   public:
     MemoryFile(const char* name, std::string_view text) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
-        for (std::size_t written = 0; fd_ >= 0 && written < text.size();) {
-            const ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
-            if (n <= 0) {
-                ::close(fd_);
-                fd_ = -1;
-            } else {
-                written += static_cast<std::size_t>(n);
-            }
+        if (fd_ >= 0 && !files::writeAllAt(fd_, text.data(), text.size(), 0)) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
     MemoryFile(const MemoryFile&) = delete;
