@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FileDescriptor.h"
 
 namespace orvane::files {
 
@@ -26,29 +27,6 @@ Error posixError(int code, const char* what, const std::filesystem::path& path) 
 Error lastPosixError(const char* what, const std::filesystem::path& path) {
     return posixError(errno, what, path);
 }
-
-// Owns one file descriptor.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now, so a failed close (a late write error on some file systems) is seen.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
 
 // Removes the temporary file unless the rename took it into place.
 class TemporaryFile {
