@@ -201,8 +201,9 @@ Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& execu
         if (made != 0) {
             return launchError(errno, executable);
         }
-        (withInput ? program.input_ : program.lifeline_) = withInput ? ends[0] : ends[1];
-        theirInput = withInput ? ends[1] : ends[0];
+        // Ours is the writing end of a pipe; a socket pair's ends are alike.
+        (withInput ? program.input_ : program.lifeline_) = ends[1];
+        theirInput = ends[0];
         if (const int status =
                 posix_spawn_file_actions_adddup2(&fileActions.actions, theirInput, STDIN_FILENO);
             status != 0) {
