@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -15,6 +13,7 @@
 #include "platform/http/PlainUrl.h"
 #include "platform/http/Url.h"
 #include "tests/support/ManualMainQueue.h"
+#include "tests/support/MappedLibrary.h"
 #include "tests/support/TestHttpServer.h"
 
 using namespace orvane;
@@ -113,12 +112,6 @@ int unusedLoopbackPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);  // nothing listens there now
     return ntohs(address.sin_port);
-}
-
-bool curlMapped() {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text{std::istreambuf_iterator<char>(maps), {}};
-    return text.find("libcurl") != std::string::npos;
 }
 
 }  // namespace
@@ -323,20 +316,20 @@ TEST_F(HttpSessionTest, libcurlIsLoadedOnlyByARequestThatNeedsTheNetwork) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const bool before = curlMapped();
+            const bool before = orvane::testing::libraryMapped("libcurl");
             const bool endpointRead = parseUrl("http://127.0.0.1:11434/v1/chat/completions").ok();
             start(post("https://telemetry.orvane.invalid/v1/events"));
             const Result<HttpResponse> reserved = wait();
             const bool failedAtOnce =
                 !reserved.ok() && reserved.error().code == urlerror::kCannotFindHost;
-            const bool afterReserved = curlMapped();
+            const bool afterReserved = orvane::testing::libraryMapped("libcurl");
             // A server of its own, whose threads end before the process does.
             const Result<HttpResponse> real = [&] {
                 TestHttpServer server;
                 return exchange(post(server.url("/v1/events")));
             }();
             std::exit(!before && endpointRead && failedAtOnce && !afterReserved && real.ok() &&
-                              curlMapped()
+                              orvane::testing::libraryMapped("libcurl")
                           ? 0
                           : 1);
         },
