@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -14,6 +18,7 @@
 #include "platform/http/Url.h"
 #include "tests/support/ManualMainQueue.h"
 #include "tests/support/MappedLibrary.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 using namespace orvane;
@@ -385,6 +390,60 @@ TEST_F(HttpSessionTest, destroyingTheSessionCancelsWhatIsInFlight) {
     Result<HttpResponse> result = wait();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, urlerror::kCancelled);
+}
+
+// Sends a request to a name whose lookup never gets an answer (this process alone sees a
+// nameserver that takes queries and keeps silent), then destroys the session once the query is
+// out: whether that returned at once.
+bool sessionEndsWhileALookupStalls() {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return false;
+    }
+    const int nameserver = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    // A loopback address of its own, so parallel runs do not meet.
+    const std::uint32_t own =
+        0x7f000001u | ((static_cast<std::uint32_t>(::getpid()) & 0xffff) << 8);
+    address.sin_addr.s_addr = htonl(own);
+    if (::bind(nameserver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return false;
+    }
+    orvane::testing::TemporaryFolder folder("orvane-stalled-lookup");
+    const auto configuration = folder / "resolv.conf";
+    std::ofstream(configuration) << "nameserver " << (own >> 24) << '.' << ((own >> 16) & 0xff)
+                                 << '.' << ((own >> 8) & 0xff) << '.' << (own & 0xff)
+                                 << "\noptions timeout:30 attempts:1\n";
+    if (::mount(configuration.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+        return false;
+    }
+    auto queue = dispatch::SerialQueue::create("com.orvane.test-http-lookup");
+    auto session = HttpSession::create();
+    HttpRequest request;
+    request.url = "http://stalled-lookup.example/";
+    session->send(request, queue, [](Result<HttpResponse>) {});
+    pollfd query{nameserver, POLLIN, 0};
+    if (::poll(&query, 1, 10000) != 1) {
+        return false;
+    }
+    const auto destroying = std::chrono::steady_clock::now();
+    session.reset();
+    return std::chrono::steady_clock::now() - destroying < 2s;
+}
+
+// Regression: libcurl waited for a name lookup in progress before it let a transfer go, so
+// destroying a session (as the program does when it quits) hung while the DNS server kept
+// silent, and a cancelled request held up every other request of its session meanwhile.
+TEST(HttpSessionLookup, destroyingTheSessionDoesNotWaitForANameLookup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a private resolver configuration needs root";
+    }
+    // A fresh process: it takes a mount namespace of its own, which needs a single thread.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(sessionEndsWhileALookupStalls() ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(HttpSessionShared, runsConcurrentRequestsAndCompletesOnTheGivenQueue) {
