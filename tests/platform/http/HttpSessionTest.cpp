@@ -404,9 +404,10 @@ bool sessionEndsWhileALookupStalls() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(53);
-    // A loopback address of its own, so parallel runs do not meet.
+    // A loopback address of its own (127.128.0.1 and up, clear of the usual resolvers), so
+    // parallel runs do not meet.
     const std::uint32_t own =
-        0x7f000001u | ((static_cast<std::uint32_t>(::getpid()) & 0xffff) << 8);
+        0x7f800001u | ((static_cast<std::uint32_t>(::getpid()) & 0x7fff) << 8);
     address.sin_addr.s_addr = htonl(own);
     if (::bind(nameserver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         return false;
