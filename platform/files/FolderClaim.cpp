@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/text/Uuid.h"
 
@@ -18,16 +19,6 @@ namespace orvane::files {
 namespace {
 
 constexpr const char* kOwnerFile = ".owner";
-
-// Closes a descriptor when it goes out of scope.
-struct ScopedFd {
-    int fd;
-    ~ScopedFd() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 bool isOurFolderName(std::string_view name, std::string_view prefix) {
     if (!name.starts_with(prefix)) {
@@ -41,27 +32,27 @@ bool isOurFolderName(std::string_view name, std::string_view prefix) {
 // Whether `folder` (a name in the open `parent`) is a folder of this user whose owner file exists
 // and is not locked. On success `lock` holds the owner file locked, so no claimant can take it
 // while the folder goes.
-bool isAbandoned(int parent, const char* folder, ScopedFd& lock) {
+bool isAbandoned(int parent, const char* folder, FileDescriptor& lock) {
     struct stat info {};
     if (::fstatat(parent, folder, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::geteuid()) {
         return false;
     }
-    ScopedFd dir{::openat(parent, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-    if (dir.fd < 0) {
+    FileDescriptor dir(::openat(parent, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0) {
         return false;
     }
-    lock.fd = ::openat(dir.fd, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    lock = FileDescriptor(::openat(dir.get(), kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat locked {};
-    if (lock.fd < 0 || ::fstat(lock.fd, &locked) != 0 || !S_ISREG(locked.st_mode) ||
-        locked.st_uid != ::geteuid() || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (lock.get() < 0 || ::fstat(lock.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        locked.st_uid != ::geteuid() || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
     // The file locked must still be the folder's owner file: a claimant that removed its folder
     // (unlinking the file before it let go) and made it again has a new one.
     struct stat current {};
-    return ::fstat(lock.fd, &locked) == 0 && locked.st_nlink > 0 &&
-           ::fstatat(dir.fd, kOwnerFile, &current, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return ::fstat(lock.get(), &locked) == 0 && locked.st_nlink > 0 &&
+           ::fstatat(dir.get(), kOwnerFile, &current, AT_SYMLINK_NOFOLLOW) == 0 &&
            current.st_dev == locked.st_dev && current.st_ino == locked.st_ino;
 }
 
@@ -130,16 +121,16 @@ Result<FolderClaim> FolderClaim::claim(const std::filesystem::path& folder) {
 std::vector<std::filesystem::path> removeAbandonedFolders(const std::filesystem::path& parent,
                                                           std::string_view prefix) {
     std::vector<std::filesystem::path> removed;
-    ScopedFd parentFd{::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (parentFd.fd < 0) {
+    FileDescriptor parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parentFd.get() < 0) {
         return removed;
     }
     std::error_code error;
     for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        ScopedFd lock{-1};
-        if (!isOurFolderName(name, prefix) || !isAbandoned(parentFd.fd, name.c_str(), lock)) {
+        FileDescriptor lock;
+        if (!isOurFolderName(name, prefix) || !isAbandoned(parentFd.get(), name.c_str(), lock)) {
             continue;
         }
         std::error_code failed;

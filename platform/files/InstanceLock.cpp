@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,24 +10,6 @@
 #include "platform/files/PrivateFiles.h"
 
 namespace orvane::files {
-
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
 
 Result<InstanceLock> InstanceLock::tryAcquire(const std::filesystem::path& folder,
                                               const std::filesystem::path& name) {
@@ -43,22 +24,21 @@ Result<InstanceLock> InstanceLock::tryAcquire(const std::filesystem::path& folde
         return made.error();
     }
     const std::filesystem::path file = folder / name;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
         const int error = errno;
         return Error{kPosixErrorDomain, error,
                      "Could not open the lock file " + file.string() + ": " + std::strerror(error)};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd);
         if (error == EWOULDBLOCK) {
             return InstanceLock();
         }
         return Error{kPosixErrorDomain, error,
                      "Could not lock " + file.string() + ": " + std::strerror(error)};
     }
-    return InstanceLock(fd);
+    return InstanceLock(std::move(fd));
 }
 
 }  // namespace orvane::files

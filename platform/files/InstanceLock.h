@@ -4,19 +4,16 @@
 // Not synchronised; any thread.
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/base/Result.h"
+#include "platform/files/FileDescriptor.h"
 
 namespace orvane::files {
 
 class InstanceLock {
   public:
     InstanceLock() = default;  // holds nothing
-    InstanceLock(InstanceLock&& other) noexcept;
-    InstanceLock& operator=(InstanceLock&& other) noexcept;
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-    ~InstanceLock();
 
     // Makes `folder` private (as ensurePrivateDirectory) and tries, without waiting, to take
     // the lock on the file `name` in it. An empty lock means another process holds it; an error
@@ -24,11 +21,11 @@ class InstanceLock {
     static Result<InstanceLock> tryAcquire(const std::filesystem::path& folder,
                                            const std::filesystem::path& name);
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_.valid(); }
 
   private:
-    explicit InstanceLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit InstanceLock(FileDescriptor fd) : fd_(std::move(fd)) {}
+    FileDescriptor fd_;
 };
 
 }  // namespace orvane::files

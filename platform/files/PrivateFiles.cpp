@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/ExportFiles.h"
+#include "platform/files/FileDescriptor.h"
+
 namespace orvane::files {
 
 namespace {
@@ -24,29 +27,6 @@ Error posixError(int code, const char* what, const std::filesystem::path& path) 
 Error lastPosixError(const char* what, const std::filesystem::path& path) {
     return posixError(errno, what, path);
 }
-
-// Owns one file descriptor.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now, so a failed close (a late write error on some file systems) is seen.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
 
 // Removes the temporary file unless the rename took it into place.
 class TemporaryFile {
@@ -65,20 +45,6 @@ class TemporaryFile {
   private:
     std::string path_;
 };
-
-bool writeAll(int fd, std::string_view contents) {
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -122,7 +88,8 @@ Status writeFileAtomically(const std::filesystem::path& file, std::string_view c
         return lastPosixError("Could not create a temporary file beside", file);
     }
     TemporaryFile temporary(name.data());
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), contents) || ::fsync(fd.get()) != 0 ||
+    if (::fchmod(fd.get(), mode) != 0 ||
+        !writeAllAt(fd.get(), contents.data(), contents.size(), 0) || ::fsync(fd.get()) != 0 ||
         fd.close() != 0) {
         return lastPosixError("Could not write", file);
     }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/PrivateFiles.h"
 
 extern char** environ;
@@ -81,34 +82,25 @@ bool waitForExit(pid_t child, std::chrono::milliseconds timeout) {
 RunningProgram::RunningProgram(RunningProgram&& other) noexcept
     : executable_(std::move(other.executable_)),
       child_(std::exchange(other.child_, -1)),
-      input_(std::exchange(other.input_, -1)),
-      messageFile_(std::exchange(other.messageFile_, -1)),
-      lifeline_(std::exchange(other.lifeline_, -1)),
+      input_(std::move(other.input_)),
+      messageFile_(std::move(other.messageFile_)),
+      lifeline_(std::move(other.lifeline_)),
       ownsGroup_(other.ownsGroup_),
       messages_(other.messages_),
       deadline_(other.deadline_) {}
 
 RunningProgram::~RunningProgram() {
-    closeFile(input_);
+    input_.close();
     if (child_ > 0) {
         (void)wait();
-    }
-    closeFile(messageFile_);
-    closeFile(lifeline_);
-}
-
-void RunningProgram::closeFile(int& fd) {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
     }
 }
 
 void RunningProgram::finishInput(std::string_view input) {
     // A program that has already ended makes the write fail (never a SIGPIPE: it is a
     // socket); its exit status then tells what happened.
-    while (input_ >= 0 && !input.empty()) {
-        const ssize_t put = ::send(input_, input.data(), input.size(), MSG_NOSIGNAL);
+    while (input_.valid() && !input.empty()) {
+        const ssize_t put = ::send(input_.get(), input.data(), input.size(), MSG_NOSIGNAL);
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -117,11 +109,11 @@ void RunningProgram::finishInput(std::string_view input) {
         }
         input.remove_prefix(static_cast<std::size_t>(put));
     }
-    closeFile(input_);
+    input_.close();
 }
 
 Result<int> RunningProgram::wait() {
-    closeFile(input_);
+    input_.close();
     const pid_t child = std::exchange(child_, -1);
     if (child <= 0) {
         return launchError(ECHILD, executable_);
@@ -151,12 +143,12 @@ Result<int> RunningProgram::wait() {
             return launchError(errno, executable_);
         }
     }
-    closeFile(lifeline_);
+    lifeline_.close();
     if (messages_) {
         messages_->clear();
         char block[4096];
         for (off_t at = 0;;) {
-            const ssize_t got = ::pread(messageFile_, block, sizeof block, at);
+            const ssize_t got = ::pread(messageFile_.get(), block, sizeof block, at);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -193,7 +185,7 @@ Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& execu
     }
     // The program's input is a socket, so writing to a program that has gone cannot raise
     // SIGPIPE in ours; a lifeline is a pipe whose writing end only we hold.
-    int theirInput = -1;
+    files::FileDescriptor theirInput;
     if (withInput || options.lifeline) {
         int ends[2];
         const int made = withInput ? ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends)
@@ -201,33 +193,26 @@ Result<RunningProgram> RunningProgram::launch(const std::filesystem::path& execu
         if (made != 0) {
             return launchError(errno, executable);
         }
-        (withInput ? program.input_ : program.lifeline_) = withInput ? ends[0] : ends[1];
-        theirInput = withInput ? ends[1] : ends[0];
-        if (const int status =
-                posix_spawn_file_actions_adddup2(&fileActions.actions, theirInput, STDIN_FILENO);
+        // Ours is the writing end of a pipe; a socket pair's ends are alike.
+        (withInput ? program.input_ : program.lifeline_) = files::FileDescriptor(ends[1]);
+        theirInput = files::FileDescriptor(ends[0]);
+        if (const int status = posix_spawn_file_actions_adddup2(&fileActions.actions,
+                                                                theirInput.get(), STDIN_FILENO);
             status != 0) {
-            ::close(theirInput);
             return launchError(status, executable);
         }
     }
-    struct TheirInput {
-        int fd;
-        ~TheirInput() {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    } ownedTheirInput{theirInput};
     // A file in memory takes the program's messages: it cannot fill up and block the program
     // the way an unread pipe would.
     if (options.messages) {
-        program.messageFile_ = ::memfd_create("orvane-messages", MFD_CLOEXEC);
-        if (program.messageFile_ < 0) {
+        program.messageFile_ =
+            files::FileDescriptor(::memfd_create("orvane-messages", MFD_CLOEXEC));
+        if (!program.messageFile_.valid()) {
             return launchError(errno, executable);
         }
         for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (const int status = posix_spawn_file_actions_adddup2(&fileActions.actions,
-                                                                    program.messageFile_, target);
+            if (const int status = posix_spawn_file_actions_adddup2(
+                    &fileActions.actions, program.messageFile_.get(), target);
                 status != 0) {
                 return launchError(status, executable);
             }

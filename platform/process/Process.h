@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/files/FileDescriptor.h"
 
 namespace orvane::process {
 
@@ -62,13 +63,12 @@ class RunningProgram {
     static Result<RunningProgram> launch(const std::filesystem::path& executable,
                                          const std::vector<std::string>& arguments,
                                          const LaunchOptions& options, bool withInput);
-    static void closeFile(int& fd);
 
     std::filesystem::path executable_;
     int child_ = -1;
-    int input_ = -1;
-    int messageFile_ = -1;
-    int lifeline_ = -1;
+    files::FileDescriptor input_;
+    files::FileDescriptor messageFile_;
+    files::FileDescriptor lifeline_;  // closed once the wait is over
     bool ownsGroup_ = false;
     std::string* messages_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> deadline_;

@@ -3,7 +3,6 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "platform/base/CHandle.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/speech/LanguageModelDictionary.h"
 #include "platform/speech/SpeechRecognizer.h"
 
@@ -67,23 +67,15 @@ namespace {
 class MemoryFile {
   public:
     MemoryFile(const char* name, std::string_view text) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
-        if (fd_ >= 0 && !files::writeAllAt(fd_, text.data(), text.size(), 0)) {
-            ::close(fd_);
-            fd_ = -1;
+        if (fd_.valid() && !files::writeAllAt(fd_.get(), text.data(), text.size(), 0)) {
+            fd_.close();
         }
     }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool ok() const { return fd_ >= 0; }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    bool ok() const { return fd_.valid(); }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
 
   private:
-    int fd_;
+    files::FileDescriptor fd_;
 };
 
 using Decoder = CHandle<ps_decoder_t, ps_free>;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -15,6 +17,8 @@
 #include "platform/http/PlainUrl.h"
 #include "platform/http/Url.h"
 #include "tests/support/ManualMainQueue.h"
+#include "tests/support/MappedLibrary.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestHttpServer.h"
 
 using namespace orvane;
@@ -113,12 +117,6 @@ int unusedLoopbackPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);  // nothing listens there now
     return ntohs(address.sin_port);
-}
-
-bool curlMapped() {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text{std::istreambuf_iterator<char>(maps), {}};
-    return text.find("libcurl") != std::string::npos;
 }
 
 }  // namespace
@@ -323,20 +321,20 @@ TEST_F(HttpSessionTest, libcurlIsLoadedOnlyByARequestThatNeedsTheNetwork) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const bool before = curlMapped();
+            const bool before = orvane::testing::libraryMapped("libcurl");
             const bool endpointRead = parseUrl("http://127.0.0.1:11434/v1/chat/completions").ok();
             start(post("https://telemetry.orvane.invalid/v1/events"));
             const Result<HttpResponse> reserved = wait();
             const bool failedAtOnce =
                 !reserved.ok() && reserved.error().code == urlerror::kCannotFindHost;
-            const bool afterReserved = curlMapped();
+            const bool afterReserved = orvane::testing::libraryMapped("libcurl");
             // A server of its own, whose threads end before the process does.
             const Result<HttpResponse> real = [&] {
                 TestHttpServer server;
                 return exchange(post(server.url("/v1/events")));
             }();
             std::exit(!before && endpointRead && failedAtOnce && !afterReserved && real.ok() &&
-                              curlMapped()
+                              orvane::testing::libraryMapped("libcurl")
                           ? 0
                           : 1);
         },
@@ -392,6 +390,61 @@ TEST_F(HttpSessionTest, destroyingTheSessionCancelsWhatIsInFlight) {
     Result<HttpResponse> result = wait();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, urlerror::kCancelled);
+}
+
+// Sends a request to a name whose lookup never gets an answer (this process alone sees a
+// nameserver that takes queries and keeps silent), then destroys the session once the query is
+// out: whether that returned at once.
+bool sessionEndsWhileALookupStalls() {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return false;
+    }
+    const int nameserver = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    // A loopback address of its own (127.128.0.1 and up, clear of the usual resolvers), so
+    // parallel runs do not meet.
+    const std::uint32_t own =
+        0x7f800001u | ((static_cast<std::uint32_t>(::getpid()) & 0x7fff) << 8);
+    address.sin_addr.s_addr = htonl(own);
+    if (::bind(nameserver, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return false;
+    }
+    orvane::testing::TemporaryFolder folder("orvane-stalled-lookup");
+    const auto configuration = folder / "resolv.conf";
+    std::ofstream(configuration) << "nameserver " << (own >> 24) << '.' << ((own >> 16) & 0xff)
+                                 << '.' << ((own >> 8) & 0xff) << '.' << (own & 0xff)
+                                 << "\noptions timeout:30 attempts:1\n";
+    if (::mount(configuration.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+        return false;
+    }
+    auto queue = dispatch::SerialQueue::create("com.orvane.test-http-lookup");
+    auto session = HttpSession::create();
+    HttpRequest request;
+    request.url = "http://stalled-lookup.example/";
+    session->send(request, queue, [](Result<HttpResponse>) {});
+    pollfd query{nameserver, POLLIN, 0};
+    if (::poll(&query, 1, 10000) != 1) {
+        return false;
+    }
+    const auto destroying = std::chrono::steady_clock::now();
+    session.reset();
+    return std::chrono::steady_clock::now() - destroying < 2s;
+}
+
+// Regression: libcurl waited for a name lookup in progress before it let a transfer go, so
+// destroying a session (as the program does when it quits) hung while the DNS server kept
+// silent, and a cancelled request held up every other request of its session meanwhile.
+TEST(HttpSessionLookup, destroyingTheSessionDoesNotWaitForANameLookup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a private resolver configuration needs root";
+    }
+    // A fresh process: it takes a mount namespace of its own, which needs a single thread.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(sessionEndsWhileALookupStalls() ? 0 : 1), ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(HttpSessionShared, runsConcurrentRequestsAndCompletesOnTheGivenQueue) {

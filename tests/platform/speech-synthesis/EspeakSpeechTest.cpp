@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
+#include "tests/support/MappedLibrary.h"
 #include "tests/support/PulseFixtures.h"
 
 namespace orvane::synth {
@@ -69,12 +68,6 @@ TEST(EspeakSpeech, withoutSoundServerSpeechIsSilentNoOpButVoicesStillList) {
         ::testing::ExitedWithCode(0), "");
 }
 
-bool espeakMapped() {
-    std::ifstream maps("/proc/self/maps");
-    const std::string text{std::istreambuf_iterator<char>(maps), {}};
-    return text.find("libespeak-ng") != std::string::npos;
-}
-
 TEST(EspeakSpeech, espeakLoadsOnlyWhenSpeechOrItsVoicesAreFirstAskedFor) {
     // Guards against espeak-ng and the sound libraries it brings being mapped in every run,
     // including the many that never speak.
@@ -82,9 +75,9 @@ TEST(EspeakSpeech, espeakLoadsOnlyWhenSpeechOrItsVoicesAreFirstAskedFor) {
     EXPECT_EXIT(
         {
             setenv("PULSE_SERVER", "unix:/nonexistent/orvane-no-server", 1);
-            const bool before = espeakMapped();
+            const bool before = testing::libraryMapped("libespeak-ng");
             const bool listed = !EspeakSpeech::shared()->voices().empty();
-            std::exit(!before && listed && espeakMapped() ? 0 : 1);
+            std::exit(!before && listed && testing::libraryMapped("libespeak-ng") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

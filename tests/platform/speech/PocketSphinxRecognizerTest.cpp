@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/PcmBuffer.h"
+#include "platform/audio/WavHeader.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/speech/PocketSphinxDecoder.h"
 #include "platform/speech/SpeechRecognitionRequest.h"
@@ -98,21 +99,14 @@ std::shared_ptr<audio::PcmBuffer> silence(double sampleRate, std::uint32_t frame
     return buffer;
 }
 
-// A 16 kHz mono 16-bit PCM WAV of `samples`, written byte by byte.
+// A 16 kHz mono 16-bit PCM WAV of `samples`.
 void writeWav16k(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
-    const auto le = [](std::uint32_t value, int bytes) {
-        std::string text;
-        for (int i = 0; i < bytes; ++i) {
-            text.push_back(static_cast<char>(value >> (8 * i)));
-        }
-        return text;
-    };
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto header = audio::pcm16WavHeader(16000, 1, samples.size() * 2);
     std::ofstream out(path, std::ios::binary);
-    out << "RIFF" << le(36 + dataBytes, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2)
-        << le(16000, 4) << le(32000, 4) << le(2, 2) << le(16, 2) << "data" << le(dataBytes, 4);
+    out.write(reinterpret_cast<const char*>(header.data()), header.size());
     for (std::int16_t sample : samples) {
-        out << le(static_cast<std::uint16_t>(sample), 2);
+        const auto bits = static_cast<std::uint16_t>(sample);
+        out.put(static_cast<char>(bits & 0xff)).put(static_cast<char>(bits >> 8));
     }
 }
 
