@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -115,22 +116,24 @@ struct Child {
         close(theirs);
         return child;
     }
-    // Ends the child and returns its CPU seconds (user + system).
-    double end() {
-        double cpu = 0;
+    // Ends the child: asked with SIGTERM, killed when it has not gone within 5 s.
+    void end() {
         if (pid > 0) {
             kill(pid, SIGTERM);
-            int status = 0;
-            rusage usage{};
-            wait4(pid, &status, 0, &usage);
-            cpu = cpuSeconds(usage);
+            pid_t gone = 0;
+            for (int i = 0; i < 500 && (gone = waitpid(pid, nullptr, WNOHANG)) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (gone == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
             pid = -1;
         }
         if (fd >= 0) {
             close(fd);
             fd = -1;
         }
-        return cpu;
     }
 };
 
@@ -157,7 +160,6 @@ class PacatPlayer {
             kill(child_.pid, SIGTERM);
         }
         writer_.join();
-        child_.end();
     }
 
   private:
