@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
+
+#include "tests/support/BecomesTrue.h"
 
 namespace orvane::testing {
 
@@ -128,11 +129,10 @@ bool FakeSecretService::start(const Options& options) {
     }
     const pid_t service = spawnChild(argv, log, log, address_);
     ::close(log);
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline &&
-           ::waitpid(service, nullptr, WNOHANG) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Until it is ready, or has ended without.
+    becomesTrue(
+        [&] { return std::filesystem::exists(ready) || ::waitpid(service, nullptr, WNOHANG) != 0; },
+        kStartLimit);
     if (std::filesystem::exists(ready)) {
         servicePid_ = service;
         return true;

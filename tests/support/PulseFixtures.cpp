@@ -212,11 +212,7 @@ SinkWaker::~SinkWaker() {
 }
 
 bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!flowing_ && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return flowing_;
+    return becomesTrue([this] { return flowing_.load(); }, timeout);
 }
 
 DefaultNullSink::DefaultNullSink(const std::string& tag)
