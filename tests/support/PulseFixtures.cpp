@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "tests/support/BecomesTrue.h"
+#include "tests/support/EndProcess.h"
 
 extern char** environ;
 
@@ -178,19 +179,15 @@ std::pair<pid_t, int> spawnWithPipe(std::vector<std::string> args, bool input) {
     close(childEnd);
     return {pid, ourEnd};
 }
-// Ends a child from spawnWithPipe and the thread that serves its pipe.
+// Ends a child from spawnWithPipe and the thread that serves its pipe, which stops once the
+// child is gone.
 void endChild(pid_t pid, std::thread& server, int pipe) {
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-    }
+    endProcess(pid);
     if (server.joinable()) {
         server.join();
     }
     if (pipe >= 0) {
         close(pipe);
-    }
-    if (pid > 0) {
-        waitpid(pid, nullptr, 0);
     }
 }
 
