@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +18,7 @@
 
 #include "tests/support/BecomesTrue.h"
 #include "tests/support/EndProcess.h"
+#include "tests/support/TiedChild.h"
 
 extern char** environ;
 
@@ -340,23 +339,8 @@ PrivatePulseServer::PrivatePulseServer() {
                                   "--daemonize=no",
                                   "--exit-idle-time=-1",
                                   "--log-target=file:" + dir_ + "/log"};
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    for (auto& entry : env) {
-        envp.push_back(entry.data());
-    }
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data()) != 0) {
-        pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    // Tied to this process: a test that crashes or is killed leaves no sound server running.
+    pid_ = spawnTiedChild(args, STDOUT_FILENO, STDERR_FILENO, env);
     for (int i = 0; i < 100 && pid_ > 0 && !ready_; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ready_ = pactl("info").find("Server Name") != std::string::npos;
