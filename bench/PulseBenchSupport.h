@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace orvane::bench {
 
@@ -91,28 +89,34 @@ struct Child {
     }
     ~Child() { end(); }
 
+    // Started with fork rather than posix_spawn so that the kernel kills the child when the
+    // bench goes, however it goes (a crash, Ctrl+C): a recorder or the program left running
+    // would go on for good.
     static Child spawn(std::vector<std::string> args, bool input) {
         int fds[2];
         Child child;
-        if (pipe(fds) != 0) {
+        if (pipe2(fds, O_CLOEXEC) != 0) {
             return child;
         }
         const int theirs = input ? fds[0] : fds[1];
         child.fd = input ? fds[1] : fds[0];
         fcntl(child.fd, F_SETPIPE_SZ, 4096);  // keep the writer close to what plays
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, theirs, input ? STDIN_FILENO : STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, child.fd);
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            child.pid = -1;
+        const pid_t parent = getpid();
+        child.pid = fork();
+        if (child.pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {  // the bench went before the line above
+                _exit(127);
+            }
+            dup2(theirs, input ? STDIN_FILENO : STDOUT_FILENO);
+            execvp(argv[0], argv.data());
+            _exit(127);
         }
-        posix_spawn_file_actions_destroy(&actions);
         close(theirs);
         return child;
     }
