@@ -1,6 +1,6 @@
 #pragma once
-// Timing helpers shared by the benchmarks: a steady clock, medians and spreads, and running a
-// reference tool without a shell.
+// Timing helpers shared by the benchmarks: a steady clock, medians (spreads are BenchFigures.h's),
+// and running a reference tool without a shell.
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "platform/process/Process.h"
 
 namespace orvane::bench {
@@ -22,16 +23,6 @@ inline double secondsSince(Clock::time_point start) {
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// Median, lowest and highest of a set of runs.
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-
-inline Spread spreadOf(const std::vector<double>& values) {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return {median(values), *low, *high};
 }
 
 // Runs a reference tool and gives its wall time; exits the benchmark when the tool fails.
