@@ -5,7 +5,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-
 extern char** environ;
 
 namespace orvane::testing {
