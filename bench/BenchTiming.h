@@ -1,6 +1,8 @@
 #pragma once
-// Timing helpers shared by the benchmarks: a steady clock, medians (spreads are BenchFigures.h's),
-// and running a reference tool without a shell.
+// Timing helpers shared by the benchmarks: a steady clock, CPU seconds, medians (spreads are
+// BenchFigures.h's), and running a reference tool without a shell.
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,17 @@ using Clock = std::chrono::steady_clock;
 
 inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// User and system CPU seconds together, of a child that ended and of this process.
+inline double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
 }
 
 inline double median(std::vector<double> values) {

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchTiming.h"
+
 namespace orvane::bench {
 
 inline std::string pactl(const std::string& args) {
@@ -63,12 +65,6 @@ class BenchSink {
   private:
     std::string name_, module_, previous_;
 };
-
-// User and system CPU seconds together.
-inline double cpuSeconds(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
 
 // A child process with its standard input (`input`) or output on a pipe; ended when it goes,
 // so an early return of a bench leaves nothing running.
@@ -196,11 +192,5 @@ class SwitchablePlayer {
     // Last: its thread ends before the state it writes from goes.
     PacatPlayer player_;
 };
-
-inline double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
 
 }  // namespace orvane::bench
