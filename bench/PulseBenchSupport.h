@@ -27,10 +27,11 @@
 
 namespace orvane::bench {
 
+// pactl's output, or nothing when it fails or the server has not answered within 10 s.
 inline std::string pactl(const std::string& args) {
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-        popen(("pactl " + args + " 2>/dev/null").c_str(), "r"), pclose);
+        popen(("timeout 10 pactl " + args + " 2>/dev/null").c_str(), "r"), pclose);
     char buffer[512];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
         output += buffer;

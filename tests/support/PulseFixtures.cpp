@@ -26,7 +26,8 @@ namespace orvane::testing {
 
 std::string pactl(const std::string& args) {
     std::string output;
-    const std::string command = "pactl " + args + " 2>/dev/null";
+    // Bounded: a sound server that hangs must fail the test, not hold it.
+    const std::string command = "timeout 10 pactl " + args + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     char buffer[4096];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
