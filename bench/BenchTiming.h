@@ -1,6 +1,8 @@
 #pragma once
-// Timing helpers shared by the benchmarks: a steady clock, medians and spreads, and running a
-// reference tool without a shell.
+// Timing helpers shared by the benchmarks: a steady clock, CPU seconds, medians (spreads are
+// BenchFigures.h's), and running a reference tool without a shell.
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "platform/process/Process.h"
 
 namespace orvane::bench {
@@ -19,19 +22,20 @@ inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// User and system CPU seconds together, of a child that ended and of this process.
+inline double cpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// Median, lowest and highest of a set of runs.
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-
-inline Spread spreadOf(const std::vector<double>& values) {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return {median(values), *low, *high};
 }
 
 // Runs a reference tool and gives its wall time; exits the benchmark when the tool fails.

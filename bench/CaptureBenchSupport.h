@@ -150,10 +150,6 @@ class ReferencePair {
                                        ".monitor' -logfn /dev/null </dev/null >/dev/null 2>&1"},
                                   true);
     }
-    ~ReferencePair() {
-        recorder.end();
-        recognizer.end();
-    }
     Child recorder, recognizer;
 };
 

@@ -5,12 +5,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -22,14 +23,15 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "bench/BenchTiming.h"
 
 namespace orvane::bench {
 
+// pactl's output, or nothing when it fails or the server has not answered within 10 s.
 inline std::string pactl(const std::string& args) {
     std::string output;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-        popen(("pactl " + args + " 2>/dev/null").c_str(), "r"), pclose);
+        popen(("timeout 10 pactl " + args + " 2>/dev/null").c_str(), "r"), pclose);
     char buffer[512];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get())) {
         output += buffer;
@@ -65,12 +67,6 @@ class BenchSink {
     std::string name_, module_, previous_;
 };
 
-// User and system CPU seconds together.
-inline double cpuSeconds(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
 // A child process with its standard input (`input`) or output on a pipe; ended when it goes,
 // so an early return of a bench leaves nothing running.
 struct Child {
@@ -90,47 +86,55 @@ struct Child {
     }
     ~Child() { end(); }
 
+    // Started with fork rather than posix_spawn so that the kernel kills the child when the
+    // bench goes, however it goes (a crash, Ctrl+C): a recorder or the program left running
+    // would go on for good.
     static Child spawn(std::vector<std::string> args, bool input) {
         int fds[2];
         Child child;
-        if (pipe(fds) != 0) {
+        if (pipe2(fds, O_CLOEXEC) != 0) {
             return child;
         }
         const int theirs = input ? fds[0] : fds[1];
         child.fd = input ? fds[1] : fds[0];
         fcntl(child.fd, F_SETPIPE_SZ, 4096);  // keep the writer close to what plays
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, theirs, input ? STDIN_FILENO : STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, child.fd);
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            child.pid = -1;
+        const pid_t parent = getpid();
+        child.pid = fork();
+        if (child.pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {  // the bench went before the line above
+                _exit(127);
+            }
+            dup2(theirs, input ? STDIN_FILENO : STDOUT_FILENO);
+            execvp(argv[0], argv.data());
+            _exit(127);
         }
-        posix_spawn_file_actions_destroy(&actions);
         close(theirs);
         return child;
     }
-    // Ends the child and returns its CPU seconds (user + system).
-    double end() {
-        double cpu = 0;
+    // Ends the child: asked with SIGTERM, killed when it has not gone within 5 s.
+    void end() {
         if (pid > 0) {
             kill(pid, SIGTERM);
-            int status = 0;
-            rusage usage{};
-            wait4(pid, &status, 0, &usage);
-            cpu = cpuSeconds(usage);
+            pid_t gone = 0;
+            for (int i = 0; i < 500 && (gone = waitpid(pid, nullptr, WNOHANG)) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (gone == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
             pid = -1;
         }
         if (fd >= 0) {
             close(fd);
             fd = -1;
         }
-        return cpu;
     }
 };
 
@@ -157,7 +161,6 @@ class PacatPlayer {
             kill(child_.pid, SIGTERM);
         }
         writer_.join();
-        child_.end();
     }
 
   private:
@@ -190,11 +193,5 @@ class SwitchablePlayer {
     // Last: its thread ends before the state it writes from goes.
     PacatPlayer player_;
 };
-
-inline double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
 
 }  // namespace orvane::bench

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,7 +60,9 @@ std::optional<Run> measure(testing::X11Driver& input, const bench::BenchSink& si
     {
         // A fresh user: no preferences, no model pack, its own temporary folder.
         const std::string home = folder + "/run-" + std::to_string(getpid());
-        std::system(("rm -rf '" + home + "' && mkdir -p '" + home + "/tmp'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        std::filesystem::create_directories(home + "/tmp", ignored);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("TMPDIR", (home + "/tmp").c_str(), 1);
@@ -88,7 +91,7 @@ std::optional<Run> measure(testing::X11Driver& input, const bench::BenchSink& si
         sleepSeconds(kCaptureSeconds);
         run.oursCapturing = bench::residentMegabytes(ours.pid);
         ours.end();
-        std::system(("rm -rf '" + home + "'").c_str());
+        std::filesystem::remove_all(home, ignored);
     }
     {
         const std::string wav = folder + "/reference-" + std::to_string(getpid()) + ".wav";

@@ -32,14 +32,18 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchFigures.h"
+#include "bench/BenchTiming.h"
 #include "platform/speech/SpeechRecognitionRequest.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+using orvane::bench::Clock;
+using orvane::bench::cpuSeconds;
+using orvane::bench::processCpuSeconds;
+using orvane::bench::secondsSince;
 
 namespace {
 
@@ -55,20 +59,11 @@ std::string quoted(const fs::path& path) {
     return "'" + path.string() + "'";
 }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 struct Cost {
     double wall = -1, cpu = 0;  // seconds; wall < 0: the decoding failed
 
     Cost operator-(const Cost& other) const { return {wall - other.wall, cpu - other.cpu}; }
 };
-
-double cpuSeconds(const rusage& usage) {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
 
 // Runs a program with its output thrown away; its wall and CPU seconds.
 Cost timed(std::vector<std::string> args) {
@@ -94,12 +89,6 @@ Cost timed(std::vector<std::string> args) {
     }
     posix_spawn_file_actions_destroy(&actions);
     return cost;
-}
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
 }
 
 // Decodes the file through our recognizer in this process.

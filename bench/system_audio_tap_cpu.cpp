@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
     if (status != 0) {
         std::fprintf(stderr, "system_audio_tap_cpu: the tap did not start (%d)\n",
                      status.value_or(-9999));
-        player.end();
         unlink(tonePath.c_str());
         return 1;
     }

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,44 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
+
+#include "tests/support/BecomesTrue.h"
+#include "tests/support/TiedChild.h"
 
 namespace orvane::testing {
 
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(10);
-
-// Starts `argv` as a child that is killed when this process ends, however it ends, with its
-// standard output on `output`, its standard error on `errors` and `bus` as its session bus when
-// given.
-pid_t spawnChild(const std::vector<std::string>& argv, int output, int errors,
-                 const std::string& bus) {
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child != 0) {
-        return child;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-        ::_exit(127);
-    }
-    const int devNull = ::open("/dev/null", O_RDWR);
-    ::dup2(devNull, STDIN_FILENO);
-    ::dup2(output >= 0 ? output : devNull, STDOUT_FILENO);
-    ::dup2(errors >= 0 ? errors : devNull, STDERR_FILENO);
-    if (!bus.empty()) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-}
 
 // The first line `fd` gives within the start limit.
 std::string readLine(int fd) {
@@ -100,8 +71,8 @@ bool FakeSecretService::start(const Options& options) {
     // message would end the bus with SIGPIPE.
     const int busLog =
         ::open((folder_ / "bus.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    busPid_ = spawnChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, address[1],
-                         busLog, "");
+    busPid_ = spawnTiedChild({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                             address[1], busLog, currentEnvironment());
     ::close(busLog);
     ::close(address[1]);
     address_ = readLine(address[0]);
@@ -126,13 +97,13 @@ bool FakeSecretService::start(const Options& options) {
     if (options.locked) {
         argv.emplace_back("--locked");
     }
-    const pid_t service = spawnChild(argv, log, log, address_);
+    const pid_t service =
+        spawnTiedChild(argv, log, log, environmentWith("DBUS_SESSION_BUS_ADDRESS", address_));
     ::close(log);
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline &&
-           ::waitpid(service, nullptr, WNOHANG) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Until it is ready, or has ended without.
+    becomesTrue(
+        [&] { return std::filesystem::exists(ready) || ::waitpid(service, nullptr, WNOHANG) != 0; },
+        kStartLimit);
     if (std::filesystem::exists(ready)) {
         servicePid_ = service;
         return true;

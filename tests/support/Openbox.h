@@ -4,15 +4,14 @@
 // Started by the constructor and ended, with a bounded wait, by the destructor. Test threads
 // only; header-only.
 
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
 #include "tests/support/BecomesTrue.h"
+#include "tests/support/EndProcess.h"
 #include "tests/support/ShellCommand.h"
 
 extern char** environ;
@@ -34,18 +33,7 @@ class Openbox {
     }
     Openbox(const Openbox&) = delete;
     Openbox& operator=(const Openbox&) = delete;
-    ~Openbox() {
-        if (pid_ <= 0) {
-            return;
-        }
-        ::kill(pid_, SIGTERM);
-        if (becomesTrue([this] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; },
-                        std::chrono::seconds(2))) {
-            return;
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    ~Openbox() { endProcess(pid_, std::chrono::seconds(2)); }
 
     // Whether the window that a window manager names on the root window is openbox's own (a
     // window manager that ended leaves the root's property behind).

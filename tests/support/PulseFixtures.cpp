@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +17,8 @@
 #include <utility>
 
 #include "tests/support/BecomesTrue.h"
+#include "tests/support/EndProcess.h"
+#include "tests/support/TiedChild.h"
 
 extern char** environ;
 
@@ -26,7 +26,8 @@ namespace orvane::testing {
 
 std::string pactl(const std::string& args) {
     std::string output;
-    const std::string command = "pactl " + args + " 2>/dev/null";
+    // Bounded: a sound server that hangs must fail the test, not hold it.
+    const std::string command = "timeout 10 pactl " + args + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     char buffer[4096];
     while (pipe && fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
@@ -178,19 +179,15 @@ std::pair<pid_t, int> spawnWithPipe(std::vector<std::string> args, bool input) {
     close(childEnd);
     return {pid, ourEnd};
 }
-// Ends a child from spawnWithPipe and the thread that serves its pipe.
+// Ends a child from spawnWithPipe and the thread that serves its pipe, which stops once the
+// child is gone.
 void endChild(pid_t pid, std::thread& server, int pipe) {
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-    }
+    endProcess(pid);
     if (server.joinable()) {
         server.join();
     }
     if (pipe >= 0) {
         close(pipe);
-    }
-    if (pid > 0) {
-        waitpid(pid, nullptr, 0);
     }
 }
 
@@ -212,11 +209,7 @@ SinkWaker::~SinkWaker() {
 }
 
 bool SinkWaker::waitFlowing(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!flowing_ && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return flowing_;
+    return becomesTrue([this] { return flowing_.load(); }, timeout);
 }
 
 DefaultNullSink::DefaultNullSink(const std::string& tag)
@@ -347,23 +340,8 @@ PrivatePulseServer::PrivatePulseServer() {
                                   "--daemonize=no",
                                   "--exit-idle-time=-1",
                                   "--log-target=file:" + dir_ + "/log"};
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    for (auto& entry : env) {
-        envp.push_back(entry.data());
-    }
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawnp(&pid_, "pulseaudio", &actions, nullptr, argv.data(), envp.data()) != 0) {
-        pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    // Tied to this process: a test that crashes or is killed leaves no sound server running.
+    pid_ = spawnTiedChild(args, STDOUT_FILENO, STDERR_FILENO, env);
     for (int i = 0; i < 100 && pid_ > 0 && !ready_; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ready_ = pactl("info").find("Server Name") != std::string::npos;

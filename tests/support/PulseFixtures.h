@@ -27,7 +27,8 @@
 
 namespace orvane::testing {
 
-// Runs pactl with `args` (fixed text from the test); returns its standard output.
+// Runs pactl with `args` (fixed text from the test); returns its standard output, or nothing
+// when the server has not answered within 10 s.
 std::string pactl(const std::string& args);
 // `pactl -f json list <what>` parsed, e.g. "source-outputs" or "sink-inputs".
 nlohmann::json pactlList(const std::string& what);
