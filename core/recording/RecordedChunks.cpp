@@ -14,6 +14,7 @@
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/WavHeader.h"
 #include "platform/files/ExportFiles.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/PrivateFiles.h"
 
 namespace orvane {
@@ -22,19 +23,6 @@ namespace {
 
 constexpr std::uint32_t kSampleRate = 48000;
 constexpr std::uint32_t kChannels = 1;
-
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int opened) : fd(opened) {}
-    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 // The join's own errors; mergeRecordedChunks() puts the destination in front.
 Error saveError(int code) {
@@ -47,7 +35,7 @@ Error recordingUnreadable(int code) {
 }
 
 struct OpenChunk {
-    Descriptor file;
+    files::FileDescriptor file;
     std::uint64_t dataBytes = 0;
 };
 
@@ -60,9 +48,9 @@ std::optional<std::vector<OpenChunk>> openOwnChunks(
     std::vector<OpenChunk> opened;
     opened.reserve(chunks.size());
     for (const auto& chunk : chunks) {
-        Descriptor file(::open(chunk.c_str(), O_RDONLY | O_CLOEXEC));
+        files::FileDescriptor file(::open(chunk.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat info {};
-        if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        if (!file.valid() || ::fstat(file.get(), &info) != 0) {
             failure = recordingUnreadable(errno);
             return std::nullopt;
         }
@@ -75,7 +63,7 @@ std::optional<std::vector<OpenChunk>> openOwnChunks(
             return std::nullopt;
         }
         std::array<std::uint8_t, audio::kPcm16WavHeaderBytes> header{};
-        if (::pread(file.fd, header.data(), header.size(), 0) !=
+        if (::pread(file.get(), header.data(), header.size(), 0) !=
                 static_cast<ssize_t>(header.size()) ||
             header != audio::pcm16WavHeader(kSampleRate, kChannels, dataBytes)) {
             return std::nullopt;
@@ -95,24 +83,24 @@ Status joinByCopy(const std::vector<OpenChunk>& chunks, const std::filesystem::p
         return audio::audioError(audio::AudioErrorCode::fileTooLarge,
                                  "the WAV file would pass its 4 GiB size limit.");
     }
-    Descriptor out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.fd < 0) {
+    files::FileDescriptor out(
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) {
         return saveError(errno);
     }
     const auto header = audio::pcm16WavHeader(kSampleRate, kChannels, total);
-    if (!files::writeAllAt(out.fd, header.data(), header.size(), 0)) {
+    if (!files::writeAllAt(out.get(), header.data(), header.size(), 0)) {
         return saveError(errno);
     }
     off_t at = audio::kPcm16WavHeaderBytes;
     for (const auto& chunk : chunks) {
-        if (auto failed = files::copyBytes(chunk.file.fd, audio::kPcm16WavHeaderBytes, out.fd, at,
-                                           chunk.dataBytes)) {
+        if (auto failed = files::copyBytes(chunk.file.get(), audio::kPcm16WavHeaderBytes, out.get(),
+                                           at, chunk.dataBytes)) {
             return failed->reading ? recordingUnreadable(failed->error) : saveError(failed->error);
         }
         at += static_cast<off_t>(chunk.dataBytes);
     }
-    const int fd = std::exchange(out.fd, -1);
-    if (::close(fd) != 0) {
+    if (out.close() != 0) {
         return saveError(errno);
     }
     return success();
