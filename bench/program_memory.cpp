@@ -58,14 +58,18 @@ std::optional<Run> measure(testing::X11Driver& input, const bench::BenchSink& si
         bare.end();
     }
     {
-        // A fresh user: no preferences, no model pack, its own temporary folder.
+        // A fresh user: no preferences, no model pack, its own temporary and runtime folders (a
+        // copy the user already runs would otherwise take the launch over).
         const std::string home = folder + "/run-" + std::to_string(getpid());
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
         std::filesystem::create_directories(home + "/tmp", ignored);
+        std::filesystem::create_directories(home + "/run", ignored);
+        std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all, ignored);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("TMPDIR", (home + "/tmp").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
         ::unsetenv("ORVANE_PACK_A_DIR");
         bench::Child ours = bench::Child::spawn({ORVANE_PROGRAM}, true);
         const auto bar = input.windowOf(ours.pid, seconds(20));
